@@ -1,0 +1,87 @@
+#include "AtomicFile.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef O_BINARY
+constexpr int kBinaryFlag = O_BINARY;
+#else
+constexpr int kBinaryFlag = 0;
+#endif
+
+bool fail(std::string* error, const std::string& what)
+{
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+bool flushToDisk(FILE* file)
+{
+    if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+// Replaces target by source; on Windows an existing target must be removed first.
+int replaceFile(const std::string& source, const std::string& target)
+{
+#ifdef _WIN32
+    g_remove(target.c_str());
+#endif
+    return g_rename(source.c_str(), target.c_str());
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error)
+{
+    gchar* folder = g_path_get_dirname(path.c_str());
+    gchar* base = g_path_get_basename(path.c_str());
+    gchar* pattern = g_strdup_printf(".%s.XXXXXX", base);
+    gchar* temp = g_build_filename(folder, pattern, nullptr);
+    std::string tempPath = temp;
+    g_free(folder);
+    g_free(base);
+    g_free(pattern);
+    g_free(temp);
+
+    // 0666 before the umask, like any newly created file (g_mkstemp would give 0600).
+    const int fd = g_mkstemp_full(&tempPath[0], O_RDWR | kBinaryFlag, 0666);
+    if (fd < 0) return fail(error, "Cannot create a file in the folder of " + path);
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        g_remove(tempPath.c_str());
+        return fail(error, "Cannot write " + path);
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() && flushToDisk(file);
+    const int savedErrno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        errno = written ? errno : savedErrno;
+        g_remove(tempPath.c_str());
+        return fail(error, "Cannot write " + path);
+    }
+    if (replaceFile(tempPath, path) != 0) {
+        const int renameErrno = errno;
+        g_remove(tempPath.c_str());
+        errno = renameErrno;
+        return fail(error, "Cannot replace " + path);
+    }
+    return true;
+}

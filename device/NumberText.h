@@ -1,0 +1,20 @@
+// Number entries never fail: text becomes an integer (unreadable text is 0) and integers
+// become upper-case hexadecimal text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Decimal, or hexadecimal when code is 16 or the text holds "0x". Optional sign, blanks
+// around the number; anything that does not read completely gives 0. Values beyond 64 bits
+// keep their low 64 bits, so callers that narrow still get the right low bits.
+int64_t int_(const std::string& text, int code = 10);
+
+// Upper-case hexadecimal digits of a non-negative value, no prefix, no leading zeros.
+std::string hex_(uint64_t value);
+
+// The value reduced modulo 2^bits (two's complement for negative values), written as hex_.
+std::string hex_neg(int64_t value, int bits);
+
+// hex_neg padded on the left with zeros to the given number of digits.
+std::string hexPadded(int64_t value, int bits, int digits);

@@ -1,0 +1,50 @@
+// Fetching widgets from the UI description (failing loudly with the id), handling pending
+// events, and the 100 ms poll timer that every live window uses.
+#pragma once
+
+#include <glibmm/main.h>
+#include <gtkmm/builder.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+class MissingWidgetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class T>
+T* fetchWidget(const Glib::RefPtr<Gtk::Builder>& builder, const char* id)
+{
+    T* widget = nullptr;
+    builder->get_widget(id, widget);
+    if (!widget) throw MissingWidgetError(std::string("No widget \"") + id + "\" of the expected kind in the UI description");
+    return widget;
+}
+
+template <class T>
+Glib::RefPtr<T> fetchObject(const Glib::RefPtr<Gtk::Builder>& builder, const char* id)
+{
+    auto object = Glib::RefPtr<T>::cast_dynamic(builder->get_object(id));
+    if (!object) throw MissingWidgetError(std::string("No object \"") + id + "\" of the expected kind in the UI description");
+    return object;
+}
+
+// Runs every pending GUI event without waiting for new ones.
+void handlePendingEvents();
+
+// A repeating main-loop timeout that exists at most once.
+class PollTimer {
+public:
+    static constexpr unsigned kIntervalMs = 100;
+
+    ~PollTimer() { stop(); }
+    // Starts the timeout unless one is already running.
+    void start(std::function<bool()> tick, unsigned intervalMs = kIntervalMs);
+    void stop();
+    bool running() const { return connection_.connected(); }
+
+private:
+    sigc::connection connection_;
+};
