@@ -1,0 +1,147 @@
+#include "CMaindlg.h"
+
+#include "CConnectDlg.h"
+#include "CEncoder57Dlg.h"
+#include "CEncoderDlg.h"
+#include "CMotionDlg.h"
+#include "CParamDlg.h"
+#include "CSdoDlg.h"
+#include "CsdoSetDlg.h"
+#include "MessageBox.h"
+#include "StSlaveIdentify.h"
+#include "TamselKordaxLib.h"
+
+#include <gtkmm/main.h>
+
+CMaindlg::CMaindlg(Glib::RefPtr<Gtk::Builder> builder, TamselKordaxLib& lib, Clock& clock,
+                   const ScreenValues& screen)
+    : builder_(std::move(builder)), lib_(lib), clock_(clock),
+      _maindlg(fetchWidget<Gtk::Window>(builder_, "IDD_DAQ_DIALOG"))
+{
+    // gtkmm has no wrapper for "destroy"; ending the main loop there ends the program.
+    g_signal_connect(_maindlg->gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { Gtk::Main::quit(); }), nullptr);
+
+    connectButton("IDC_DAQ_Connect", &CMaindlg::OnBnClickedDAQConnect);
+    connectButton("IDC_DAQ_Param", &CMaindlg::OnBnClickedDAQParam);
+    connectButton("IDC_DAQ_SdoList", &CMaindlg::OnBnClickedDAQSdoList);
+    connectButton("IDC_DAQ_Motor", &CMaindlg::OnBnClickedDAQMotor);
+    connectButton("IDC_DAQ_Encoder", &CMaindlg::OnBnClickedDAQEncoder);
+    // Closing the main window destroys it, which ends the program.
+    _maindlg->signal_delete_event().connect([](GdkEventAny*) { return false; });
+
+    placeWindow(screen);
+
+    _Connectdlg = std::make_unique<CConnectDlg>(*this);
+    _Paramdlg = std::make_unique<CParamDlg>(*this);
+    _Sdodlg = std::make_unique<CSdoDlg>(*this);
+    _SdoSetDlg = std::make_unique<CsdoSetDlg>(*this);
+    _MotionDlg = std::make_unique<CMotionDlg>(*this);
+    _EncoderDlg = std::make_unique<CEncoderDlg>(*this);
+    _Encoder57Dlg = std::make_unique<CEncoder57Dlg>(*this);
+
+    SelAdapter = 0;
+    SelSlvNo = 0;
+    SelSlvProduct = 0;
+    SelSlvRevision = 0;
+    SlvResp = 0;
+
+    timer.start(sigc::mem_fun(*this, &CMaindlg::OnTimer));
+}
+
+CMaindlg::~CMaindlg() = default;
+
+void CMaindlg::connectButton(const char* id, void (CMaindlg::*handler)())
+{
+    fetchWidget<Gtk::Button>(builder_, id)->signal_clicked().connect(sigc::mem_fun(*this, handler));
+}
+
+void CMaindlg::placeWindow(const ScreenValues& screen)
+{
+    _maindlg->show_all();
+    const WindowPosition position = mainWindowPosition(screen);
+    _maindlg->move(position.x, position.y);
+}
+
+Dialog& CMaindlg::dialog(DialogId id)
+{
+    switch (id) {
+    case DialogId::Connect: return *_Connectdlg;
+    case DialogId::Param: return *_Paramdlg;
+    case DialogId::SdoList: return *_Sdodlg;
+    case DialogId::SdoSet: return *_SdoSetDlg;
+    case DialogId::Motion: return *_MotionDlg;
+    case DialogId::Encoder: return *_EncoderDlg;
+    case DialogId::Encoder57: return *_Encoder57Dlg;
+    }
+    throw std::logic_error("unknown dialog");
+}
+
+bool CMaindlg::checkSlaveSelected()
+{
+    if (slaveSelected()) return true;
+    showError(*this, _maindlg, "Connect", "No EtherCAT Slave Connected");
+    return false;
+}
+
+void CMaindlg::showNotSupported()
+{
+    showError(*this, _maindlg, "Connect", "Selected EtherCAT Slave is not supported");
+}
+
+void CMaindlg::OnBnClickedDAQConnect()
+{
+    if (slaveSelected()) lib_.KDX_StopDeviceOpTask(SelAdapter);
+    _Connectdlg->run();
+}
+
+void CMaindlg::OnBnClickedDAQParam()
+{
+    if (checkSlaveSelected()) _Paramdlg->run();
+}
+
+void CMaindlg::OnBnClickedDAQSdoList()
+{
+    if (checkSlaveSelected()) _Sdodlg->run();
+}
+
+void CMaindlg::OnBnClickedDAQMotor()
+{
+    if (!checkSlaveSelected()) return;
+    if (isMotionModel(SelSlvProduct))
+        _MotionDlg->run();
+    else
+        showNotSupported();
+}
+
+void CMaindlg::OnBnClickedDAQEncoder()
+{
+    if (!checkSlaveSelected()) return;
+    if (SelSlvProduct == kProductQX3300)
+        _EncoderDlg->run();
+    else if (SelSlvProduct == kProductQX3257)
+        _Encoder57Dlg->run();
+    else
+        showNotSupported();
+}
+
+void CMaindlg::closeAllDialogs()
+{
+    for (Dialog* window : {static_cast<Dialog*>(_EncoderDlg.get()), static_cast<Dialog*>(_Encoder57Dlg.get()),
+                           static_cast<Dialog*>(_MotionDlg.get()), static_cast<Dialog*>(_Sdodlg.get()),
+                           static_cast<Dialog*>(_Paramdlg.get()), static_cast<Dialog*>(_SdoSetDlg.get())})
+        if (window->isOpen()) window->close();
+}
+
+bool CMaindlg::OnTimer()
+{
+    if (!slaveSelected()) return true;
+    uint32_t linkUp = 0, responding = 0, alState = 0, workingCounter = 0;
+    if (lib_.KDX_GetMasterState(linkUp, responding, alState, workingCounter) != 0 || responding == SlvResp)
+        return true;
+    closeAllDialogs();
+    if (!_Connectdlg->running) {
+        showError(*this, _maindlg, "Connect", "Connect slaves changed");
+        OnBnClickedDAQConnect();
+    }
+    return true;
+}

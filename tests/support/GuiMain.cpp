@@ -1,0 +1,63 @@
+// main() of every GUI test program: a private working directory made of links to the
+// runtime folder, GTK on the display, no animations, then the tests.
+#include "GuiTest.h"
+
+#include <glib/gstdio.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+const char* const kRuntimeFiles[] = {"IDD_DAQ_MOTION.glade", "icon", "KordaxMotion.dll", "sdo", "tempupload", "pdo", "ESI"};
+
+std::string makeWorkingDirectory()
+{
+    gchar* folder = g_dir_make_tmp("ecat-gui-XXXXXX", nullptr);
+    const std::string path = folder;
+    g_free(folder);
+    for (const char* name : kRuntimeFiles) {
+        const std::string source = std::string(ECAT_RUN_DIR) + "/" + name;
+        if (g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) {
+            if (symlink(source.c_str(), (path + "/" + name).c_str()) != 0) std::perror("symlink");
+        }
+    }
+    return path;
+}
+
+std::string& workingDirectory()
+{
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+std::string guiWorkingDirectory() { return workingDirectory(); }
+
+int main(int argc, char** argv)
+{
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    workingDirectory() = makeWorkingDirectory();
+    if (g_chdir(workingDirectory().c_str()) != 0) {
+        std::cerr << "cannot enter " << workingDirectory() << "\n";
+        return 1;
+    }
+    if (!gtk_init_check(&argc, &argv)) {
+        std::cerr << "GUI tests need a display: run them under xvfb-run or with DISPLAY set\n";
+        return 1;
+    }
+    Gtk::Main kit(argc, argv);
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    const int status = RUN_ALL_TESTS();
+    const std::string command = "rm -rf '" + workingDirectory() + "'";
+    if (std::system(command.c_str()) != 0) std::cerr << "could not remove " << workingDirectory() << "\n";
+    // Leave without destroying the windows: the program never does either.
+    std::_Exit(status);
+}

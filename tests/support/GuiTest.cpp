@@ -1,0 +1,187 @@
+#include "GuiTest.h"
+
+#include "CConnectDlg.h"
+#include "StSlaveIdentify.h"
+
+#include <chrono>
+#include <thread>
+
+void TestClock::sleepMs(int64_t ms)
+{
+    sleeps.push_back(ms);
+    now_ += ms;
+    SimControl::instance().advance(ms);
+}
+
+TestClock& testClock()
+{
+    static TestClock clock;
+    return clock;
+}
+
+void pump(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void click(const char* buttonId)
+{
+    auto* button = widget<Gtk::Button>(buttonId);
+    g_signal_emit_by_name(button->gobj(), "pressed");
+    g_signal_emit_by_name(button->gobj(), "released");
+    button->clicked();
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    timer_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &MessageBoxRecorder::poll), 20);
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { timer_.disconnect(); }
+
+void MessageBoxRecorder::answerWith(std::initializer_list<int> responses)
+{
+    responses_.insert(responses_.end(), responses.begin(), responses.end());
+}
+
+void MessageBoxRecorder::whileShown(std::function<void()> action) { whileShown_ = std::move(action); }
+
+std::vector<std::string> MessageBoxRecorder::texts() const
+{
+    std::vector<std::string> all;
+    for (const Message& m : messages_) all.push_back(m.title + ": " + m.text);
+    return all;
+}
+
+bool MessageBoxRecorder::waitFor(size_t count, int timeoutMs)
+{
+    return pumpUntil([&] { return messages_.size() >= count; }, timeoutMs);
+}
+
+bool MessageBoxRecorder::poll()
+{
+    auto* dialog = widget<Gtk::Dialog>("IDD_Message_DIALOG");
+    if (!dialog->get_visible()) return true;
+    Message message;
+    message.title = dialog->get_title();
+    message.text = widget<Gtk::Label>("IDC_MessageView")->get_text();
+    for (Gtk::Widget* child : dialog->get_action_area()->get_children())
+        if (auto* button = dynamic_cast<Gtk::Button*>(child)) message.buttons.push_back(button->get_label());
+    if (auto* image = widget<Gtk::Image>("IDC_MessageImage")) {
+        gchar* file = nullptr;
+        g_object_get(image->gobj(), "file", &file, nullptr);
+        if (file) message.icon = file;
+        g_free(file);
+    }
+    messages_.push_back(message);
+    if (whileShown_) {
+        auto action = std::move(whileShown_);
+        whileShown_ = nullptr;
+        action();
+    }
+    int response = Gtk::RESPONSE_OK;
+    if (!responses_.empty()) {
+        response = responses_.front();
+        responses_.pop_front();
+    }
+    dialog->response(response);
+    return true;
+}
+
+ModalAction::ModalAction(Action action, const char* title) : action_(std::move(action)), title_(title ? title : "")
+{
+    timer_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &ModalAction::poll), 20);
+}
+
+ModalAction::~ModalAction() { timer_.disconnect(); }
+
+bool ModalAction::poll()
+{
+    if (done_) return false;
+    auto* messageBox = widget<Gtk::Window>("IDD_Message_DIALOG");
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        if (window == messageBox || !window->get_visible() || !window->get_modal()) continue;
+        if (!title_.empty() && window->get_title() != title_) continue;
+        done_ = true;
+        action_(*window);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle)
+{
+    return std::make_unique<ModalAction>([path, seenTitle](Gtk::Window& window) {
+        auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(&window);
+        ASSERT_NE(chooser, nullptr) << "expected a file chooser, got " << window.get_title();
+        if (seenTitle) *seenTitle = chooser->get_title();
+        if (path.empty()) {
+            chooser->response(Gtk::RESPONSE_CANCEL);
+            return;
+        }
+        if (chooser->get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
+            chooser->set_current_folder(Glib::path_get_dirname(path));
+            chooser->set_current_name(Glib::path_get_basename(path));
+            pump(50);
+        } else {
+            chooser->set_filename(path);
+            pumpUntil([&] { return chooser->get_filename() == path; }, 3000);
+        }
+        chooser->response(Gtk::RESPONSE_OK);
+    });
+}
+
+void AppTest::SetUp()
+{
+    sim().reset();
+    testClock().sleeps.clear();
+    if (!Maindlg) {
+        std::string error;
+        ASSERT_TRUE(Application::start(testClock(), error)) << error;
+        pump(50);
+    }
+    main().SelAdapter = 0;
+    main().SelSlvNo = 0;
+    main().SelSlvProduct = 0;
+    main().SelSlvRevision = 0;
+    main().SlvResp = 0;
+    sim().clearLog();
+}
+
+void AppTest::TearDown()
+{
+    // Leave no window open for the next test of this process.
+    for (DialogId id : {DialogId::Encoder, DialogId::Encoder57, DialogId::Motion, DialogId::SdoList, DialogId::Param,
+                        DialogId::SdoSet})
+        if (main().dialog(id).isOpen()) main().dialog(id).close();
+    main().SelSlvNo = 0;
+    main().SelSlvProduct = 0;
+    pump(10);
+}
+
+void AppTest::selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter)
+{
+    uint32_t count = 0;
+    ASSERT_EQ(main().lib().KDX_Init(adapter, count), 0);
+    main().SelAdapter = adapter;
+    main().SlvResp = count;
+    main().SelSlvNo = position;
+    main().SelSlvProduct = productCode;
+    main().SelSlvRevision = static_cast<uint32_t>(StSlaveIdentify().RevisionNO[StSlaveIdentify().rowOf(productCode)]);
+    sim().clearLog();
+}

@@ -1,0 +1,117 @@
+// In-process GUI tests: the program's real windows on an Xvfb display, driven by clicking
+// their widgets and answering their dialogs, checked against the screen and against the
+// calls that reached the virtual network.
+#pragma once
+
+#include "Application.h"
+#include "SimControl.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Waits measured in virtual time: a sleep returns at once, and every reading of the clock
+// moves it on a little, so loops with a time limit end quickly. When the network runs on
+// virtual time, a sleep moves the network's time too.
+class TestClock : public Clock {
+public:
+    int64_t nowMs() override { return now_ += 1; }
+    void sleepMs(int64_t ms) override;
+    std::vector<int64_t> sleeps; // every sleep asked for, in order
+
+private:
+    int64_t now_ = 1000000;
+};
+
+TestClock& testClock();
+
+// Runs the main loop for a while, or until a condition holds (false when it timed out).
+void pump(int ms);
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// A widget or object of the program's UI description, by id.
+template <class T>
+T* widget(const char* id)
+{
+    T* found = nullptr;
+    builder->get_widget(id, found);
+    if (!found) throw std::runtime_error(std::string("no widget ") + id);
+    return found;
+}
+
+// Clicks a button the way a user does: pressed, released, clicked.
+void click(const char* buttonId);
+
+// Records every message box shown while it lives and answers it (OK unless told otherwise).
+class MessageBoxRecorder {
+public:
+    struct Message {
+        std::string title;
+        std::string text;
+        std::vector<std::string> buttons;
+        std::string icon; // file the image was loaded from
+    };
+
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    // The next messages are answered with these responses, in order.
+    void answerWith(std::initializer_list<int> responses);
+    // Runs while the next message is on screen, before it is answered.
+    void whileShown(std::function<void()> action);
+
+    const std::vector<Message>& messages() const { return messages_; }
+    std::vector<std::string> texts() const;
+    bool waitFor(size_t count, int timeoutMs = 5000);
+
+private:
+    bool poll();
+
+    std::vector<Message> messages_;
+    std::deque<int> responses_;
+    std::function<void()> whileShown_;
+    sigc::connection timer_;
+};
+
+// Runs the action once on the next visible modal window that is not the message box, from
+// inside its nested main loop (a response sent before the dialog runs would be lost).
+class ModalAction {
+public:
+    using Action = std::function<void(Gtk::Window&)>;
+    explicit ModalAction(Action action, const char* title = nullptr);
+    ~ModalAction();
+    bool done() const { return done_; }
+
+private:
+    bool poll();
+    Action action_;
+    std::string title_;
+    bool done_ = false;
+    sigc::connection timer_;
+};
+
+// Answers the next file chooser with this path (accept) or cancels it (empty path).
+std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle = nullptr);
+
+// The fixture every GUI test uses: the program started once per process (its first steps,
+// not its main loop), the virtual network reset, all windows closed and nothing selected.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SimControl& sim() { return SimControl::instance(); }
+    CMaindlg& main() { return *Maindlg; }
+    // Opens the adapter and selects a slave the way the connect dialog leaves it.
+    void selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
+    // Lines of the call log that name this function.
+    std::vector<std::string> calls(const std::string& function) { return sim().calls(function); }
+};
+
+// The working directory of a GUI test process: a fresh folder that links the runtime
+// folder's files, so that each process has its own state and files.
+std::string guiWorkingDirectory();
