@@ -14,3 +14,21 @@ void PollTimer::start(std::function<bool()> tick, unsigned intervalMs)
 }
 
 void PollTimer::stop() { connection_.disconnect(); }
+
+#include <gdkmm/cursor.h>
+#include <gdkmm/display.h>
+#include <gtkmm/widget.h>
+
+BusyCursor::BusyCursor(Gtk::Widget& widget) : widget_(widget)
+{
+    if (auto window = widget_.get_window()) {
+        window->set_cursor(Gdk::Cursor::create(widget_.get_display(), "wait"));
+        // The call blocks the main loop, so the cursor must reach the screen now.
+        widget_.get_display()->flush();
+    }
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (auto window = widget_.get_window()) window->set_cursor();
+}

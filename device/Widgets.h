@@ -48,3 +48,19 @@ public:
 private:
     sigc::connection connection_;
 };
+
+namespace Gtk {
+class Widget;
+}
+
+// Shows the wait cursor over a window while a blocking library call runs.
+class BusyCursor {
+public:
+    explicit BusyCursor(Gtk::Widget& widget);
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Gtk::Widget& widget_;
+};
