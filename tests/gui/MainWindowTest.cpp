@@ -12,21 +12,21 @@ namespace {
 
 using MainWindowTest = AppTest;
 
-const char* const kSixModels = R"(<SimNetwork>
+const char* const kSixModels = R"xml(<SimNetwork>
   <Adapter name="Virtual adapter (no link)"/>
   <Adapter name="Virtual EtherCAT segment">
     <Slave model="QX-3110"/><Slave model="QX-3140"/><Slave model="QX-3145"/>
     <Slave model="QX-3300"/><Slave model="QX-3257"/><Slave model="QX-3148"/>
   </Adapter>
-</SimNetwork>)";
+</SimNetwork>)xml";
 
-const char* const kFiveModels = R"(<SimNetwork>
+const char* const kFiveModels = R"xml(<SimNetwork>
   <Adapter name="Virtual adapter (no link)"/>
   <Adapter name="Virtual EtherCAT segment">
     <Slave model="QX-3110"/><Slave model="QX-3140"/><Slave model="QX-3145"/>
     <Slave model="QX-3300"/><Slave model="QX-3257"/>
   </Adapter>
-</SimNetwork>)";
+</SimNetwork>)xml";
 
 bool anyWindowOpen(CMaindlg& main)
 {
