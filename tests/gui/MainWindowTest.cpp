@@ -109,8 +109,9 @@ TEST_F(MainWindowTest, SlaveAtPositionZeroCountsAsSelected)
 TEST_F(MainWindowTest, ConnectStopsTheOperationTaskOnlyWithASelectedSlave)
 {
     {
-        ModalAction closeConnect([](Gtk::Window& window) { static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT); },
-                                 "Connect to Device");
+        ModalAction closeConnect("Connect to Device", [](Gtk::Window& window) {
+            static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
+        });
         MessageBoxRecorder boxes;
         click("IDC_DAQ_Connect");
         ASSERT_TRUE(closeConnect.done());
@@ -119,8 +120,9 @@ TEST_F(MainWindowTest, ConnectStopsTheOperationTaskOnlyWithASelectedSlave)
     selectSlave(2, kProductQX3145);
     sim().clearLog();
     {
-        ModalAction closeConnect([](Gtk::Window& window) { static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT); },
-                                 "Connect to Device");
+        ModalAction closeConnect("Connect to Device", [](Gtk::Window& window) {
+            static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
+        });
         MessageBoxRecorder boxes;
         click("IDC_DAQ_Connect");
         ASSERT_TRUE(closeConnect.done());
@@ -147,12 +149,10 @@ TEST_F(MainWindowTest, UnpluggedSlaveClosesEveryWindowAndReturnsToConnect)
     bool connectOpened = false;
     bool windowsClosedWhenAsked = false;
     boxes.whileShown([&] { windowsClosedWhenAsked = !anyWindowOpen(main()); });
-    ModalAction leaveConnect(
-        [&](Gtk::Window& window) {
-            connectOpened = true;
-            static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
-        },
-        "Connect to Device");
+    ModalAction leaveConnect("Connect to Device", [&](Gtk::Window& window) {
+        connectOpened = true;
+        static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
+    });
     sim().clearLog();
     ASSERT_TRUE(sim().loadNetwork(kFiveModels));
     ASSERT_TRUE(pumpUntil([&] { return connectOpened; }, 3000));
@@ -175,19 +175,12 @@ TEST_F(MainWindowTest, UnpluggedSlaveWhileConnectIsOpenClosesWindowsSilently)
     ASSERT_TRUE(main().dialog(DialogId::Motion).isOpen());
     const size_t before = boxes.messages().size();
 
-    ModalAction whileConnectOpen(
-        [&](Gtk::Window& window) {
-            // The dialog cleared the selection; a scan would select a slave again.
-            main().SelSlvNo = 0;
-            main().SelSlvProduct = kProductQX3110;
-            main().SlvResp = 6;
-            ASSERT_TRUE(sim().loadNetwork(kFiveModels));
-            pump(400);
-            static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
-        },
-        "Connect to Device");
-    main().OnBnClickedDAQConnect();
-    ASSERT_TRUE(whileConnectOpen.done());
+    withConnectDialog([&] {
+        // The scan selected the first slave of the six; now one is unplugged.
+        ASSERT_EQ(main().SlvResp, 6u);
+        ASSERT_TRUE(sim().loadNetwork(kFiveModels));
+        pump(400);
+    });
     EXPECT_EQ(boxes.messages().size(), before) << "no message while the connect dialog is open";
     EXPECT_FALSE(main().dialog(DialogId::Motion).isOpen());
 }

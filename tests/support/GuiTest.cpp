@@ -103,9 +103,15 @@ bool MessageBoxRecorder::poll()
     return true;
 }
 
-ModalAction::ModalAction(Action action, const char* title) : action_(std::move(action)), title_(title ? title : "")
+ModalAction::ModalAction(Match match, Action action) : match_(std::move(match)), action_(std::move(action))
 {
     timer_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &ModalAction::poll), 20);
+}
+
+ModalAction::ModalAction(const char* title, Action action)
+    : ModalAction([title = std::string(title)](Gtk::Window& window) { return window.get_title() == title; },
+                  std::move(action))
+{
 }
 
 ModalAction::~ModalAction() { timer_.disconnect(); }
@@ -114,9 +120,10 @@ bool ModalAction::poll()
 {
     if (done_) return false;
     auto* messageBox = widget<Gtk::Window>("IDD_Message_DIALOG");
+    if (messageBox->get_visible()) return true;
     for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
         if (window == messageBox || !window->get_visible() || !window->get_modal()) continue;
-        if (!title_.empty() && window->get_title() != title_) continue;
+        if (!match_(*window)) continue;
         done_ = true;
         action_(*window);
         return false;
@@ -126,7 +133,8 @@ bool ModalAction::poll()
 
 std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle)
 {
-    return std::make_unique<ModalAction>([path, seenTitle](Gtk::Window& window) {
+    auto isChooser = [](Gtk::Window& window) { return dynamic_cast<Gtk::FileChooserDialog*>(&window) != nullptr; };
+    return std::make_unique<ModalAction>(isChooser, [path, seenTitle](Gtk::Window& window) {
         auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(&window);
         ASSERT_NE(chooser, nullptr) << "expected a file chooser, got " << window.get_title();
         if (seenTitle) *seenTitle = chooser->get_title();
@@ -144,6 +152,16 @@ std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::str
         }
         chooser->response(Gtk::RESPONSE_OK);
     });
+}
+
+void withConnectDialog(const std::function<void()>& body)
+{
+    ModalAction inside("Connect to Device", [&](Gtk::Window& window) {
+        body();
+        static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
+    });
+    Maindlg->OnBnClickedDAQConnect();
+    EXPECT_TRUE(inside.done()) << "the connect dialog did not run";
 }
 
 void AppTest::SetUp()

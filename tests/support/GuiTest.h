@@ -77,22 +77,29 @@ private:
     sigc::connection timer_;
 };
 
-// Runs the action once on the next visible modal window that is not the message box, from
-// inside its nested main loop (a response sent before the dialog runs would be lost).
+// Runs the action once on the next visible modal window that matches, from inside its
+// nested main loop (a response sent before the dialog runs would be lost). It waits while a
+// message box is on screen, since the window may not run its own loop yet.
 class ModalAction {
 public:
     using Action = std::function<void(Gtk::Window&)>;
-    explicit ModalAction(Action action, const char* title = nullptr);
+    using Match = std::function<bool(Gtk::Window&)>;
+    ModalAction(Match match, Action action);
+    // Matches the window by its title.
+    ModalAction(const char* title, Action action);
     ~ModalAction();
     bool done() const { return done_; }
 
 private:
     bool poll();
+    Match match_;
     Action action_;
-    std::string title_;
     bool done_ = false;
     sigc::connection timer_;
 };
+
+// Runs the body inside the connect dialog's modal loop, then closes the dialog.
+void withConnectDialog(const std::function<void()>& body);
 
 // Answers the next file chooser with this path (accept) or cancels it (empty path).
 std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle = nullptr);
