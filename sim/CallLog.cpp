@@ -11,7 +11,14 @@ void CallLog::record(const char* function, const std::string& arguments, int res
 {
     const std::string line = std::string(function) + "(" + arguments + ") = " + std::to_string(result) + "\n";
     lines_ += line;
+    if (lines_.size() > memoryLimit_) dropOldestLines();
     appendToFile(line);
+}
+
+void CallLog::dropOldestLines()
+{
+    const size_t cut = lines_.find('\n', lines_.size() - memoryLimit_ / 2);
+    lines_.erase(0, cut == std::string::npos ? lines_.size() : cut + 1);
 }
 
 // A log grows line by line, so it is appended to rather than replaced; each line is

@@ -3,11 +3,17 @@
 // appended to that file as well so that a session can be checked from outside the process.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class CallLog {
 public:
     static constexpr const char* kFileVariable = "KDXSIM_LOG";
+    // A utility left running for days must not grow without end: past the limit the
+    // oldest lines go, down to half of it. Far beyond what any test reads.
+    static constexpr size_t kDefaultMemoryLimit = 8u << 20;
+
+    explicit CallLog(size_t memoryLimit = kDefaultMemoryLimit) : memoryLimit_(memoryLimit) {}
 
     // Adds "function(arguments) = result\n".
     void record(const char* function, const std::string& arguments, int result);
@@ -16,7 +22,9 @@ public:
 
 private:
     void appendToFile(const std::string& line);
+    void dropOldestLines();
 
+    size_t memoryLimit_;
     std::string lines_;
     bool fileErrorReported_ = false;
 };

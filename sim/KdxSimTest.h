@@ -39,6 +39,7 @@ SIM_EXPORT void KDXSIM_FailNext(const char* function, int count, int result);
 
 // Every KDX_ call since the last clear, one line each, each ended by "\n", in the form
 // KDX_GetSdoObject(0, 0x100A, 0, 4) = 0. The text stays valid until the next KDXSIM_ call.
+// Only a session left running for days loses its oldest lines (beyond 8 MiB).
 SIM_EXPORT const char* KDXSIM_CallLog(void);
 SIM_EXPORT void KDXSIM_ClearCallLog(void);
 
