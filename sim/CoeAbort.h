@@ -1,0 +1,9 @@
+// CoE SDO abort codes that the virtual modules answer with.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kAbortNone = 0;
+constexpr uint32_t kAbortWriteToReadOnly = 0x06010002;
+constexpr uint32_t kAbortObjectMissing = 0x06020000;
+constexpr uint32_t kAbortSubindexMissing = 0x06090011;

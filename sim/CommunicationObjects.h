@@ -1,0 +1,17 @@
+// The CoE communication objects every module has, whatever its model: device type,
+// device name, software version and identity.
+#pragma once
+
+#include "SlaveIdentity.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The entry's bytes as the module sends them (numbers little-endian), or nothing with the
+// abort code that the module answers.
+std::optional<std::string> readCommunicationObject(const SlaveIdentity& identity, uint16_t index, uint8_t subindex,
+                                                   uint32_t& abortCode);
+
+// All of these entries are read-only: the abort code that a download to the entry gets.
+uint32_t communicationObjectWriteAbort(uint16_t index, uint8_t subindex);

@@ -1,0 +1,31 @@
+#include "NetworkDescription.h"
+
+#include "ModelDefaults.h"
+#include "StSlaveIdentify.h"
+
+bool SlaveDescription::operator==(const SlaveDescription& other) const
+{
+    return productCode == other.productCode && alias == other.alias && firmwareVersion == other.firmwareVersion &&
+           deviceName == other.deviceName && faults == other.faults;
+}
+
+SlaveDescription defaultSlave(uint32_t productCode)
+{
+    SlaveDescription slave;
+    slave.productCode = productCode;
+    slave.firmwareVersion = modelDefaults(productCode).firmwareVersion;
+    slave.deviceName = defaultDeviceName(productCode);
+    return slave;
+}
+
+NetworkDescription builtInNetwork()
+{
+    AdapterDescription segment{"Virtual EtherCAT segment", {}};
+    const StSlaveIdentify models;
+    for (uint32_t productCode : models.ProductCode) segment.slaves.push_back(defaultSlave(productCode));
+
+    NetworkDescription network;
+    network.adapters.push_back({"Virtual adapter (no link)", {}});
+    network.adapters.push_back(segment);
+    return network;
+}

@@ -1,0 +1,42 @@
+#include "SimnetFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+bool SimnetFile::Stamp::operator==(const Stamp& other) const
+{
+    return path == other.path && exists == other.exists && modified == other.modified && size == other.size;
+}
+
+SimnetFile::Stamp SimnetFile::look()
+{
+    std::error_code error;
+    Stamp stamp;
+    stamp.path = fs::absolute(kName, error).string();
+    stamp.exists = fs::is_regular_file(kName, error);
+    if (!stamp.exists) return stamp;
+    stamp.modified = fs::last_write_time(kName, error).time_since_epoch().count();
+    stamp.size = fs::file_size(kName, error);
+    return stamp;
+}
+
+bool SimnetFile::changedSinceLastLook()
+{
+    const Stamp now = look();
+    const bool changed = !last_ || !(*last_ == now);
+    last_ = now;
+    return changed;
+}
+
+std::optional<std::string> SimnetFile::read() const
+{
+    std::ifstream in(kName, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}

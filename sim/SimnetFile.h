@@ -1,0 +1,34 @@
+// The working directory's simnet.xml, looked at before every device call: a change of its
+// existence, modification time or size (or of the working directory itself) is the user
+// replugging cables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class SimnetFile {
+public:
+    static constexpr const char* kName = "simnet.xml";
+
+    // Looks at the file; true when it differs from the last look.
+    bool changedSinceLastLook();
+    // Makes the next look count as a change.
+    void forget() { last_.reset(); }
+    // As of the last look.
+    bool exists() const { return last_ && last_->exists; }
+    // The file's text, or nothing when it cannot be read.
+    std::optional<std::string> read() const;
+
+private:
+    struct Stamp {
+        std::string path; // absolute: a new working directory is a new file
+        bool exists = false;
+        int64_t modified = 0;
+        uintmax_t size = 0;
+        bool operator==(const Stamp& other) const;
+    };
+    static Stamp look();
+
+    std::optional<Stamp> last_;
+};

@@ -1,0 +1,61 @@
+#include "VirtualSlave.h"
+
+#include "CoeAbort.h"
+#include "CommunicationObjects.h"
+#include "KdxApi.h"
+#include "KdxResult.h"
+
+#include <algorithm>
+#include <cstring>
+
+VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store)
+    : description_(description), identity_(SlaveIdentity::of(description)), key_(key), store_(store),
+      persistent_(store.load(key)), alState_(kAlStateInit)
+{
+}
+
+uint16_t VirtualSlave::alias() const { return persistent_.alias.value_or(description_.alias); }
+
+bool VirtualSlave::writeAlias(uint16_t alias, std::string* error)
+{
+    PersistentSlaveState changed = persistent_;
+    changed.alias = alias;
+    if (!store_.save(key_, changed, error)) return false;
+    persistent_ = changed;
+    return true;
+}
+
+uint32_t VirtualSlave::requestState(uint32_t state)
+{
+    alState_ = state == kAlStateOp && description_.faults.has(SlaveFault::NoOp) ? kAlStateSafeOp : state;
+    return alState_;
+}
+
+bool VirtualSlave::mailboxAnswers() const
+{
+    return alState_ != kAlStateInit && !description_.faults.has(SlaveFault::NoSdoResponse);
+}
+
+int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes,
+                                 uint32_t& abortCode) const
+{
+    abortCode = kAbortNone;
+    if (size == 0) return kKdxInvalidParameter;
+    if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
+    if (!value) return kKdxSdoAccessFailed;
+    const size_t length = std::min<size_t>(value->size(), size);
+    std::memcpy(bytes, value->data(), length);
+    std::memset(bytes + length, 0, size - length);
+    return kKdxOk;
+}
+
+int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* /*bytes*/,
+                                  uint32_t& abortCode)
+{
+    abortCode = kAbortNone;
+    if (size == 0) return kKdxInvalidParameter;
+    if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    abortCode = communicationObjectWriteAbort(index, subindex);
+    return kKdxSdoAccessFailed;
+}

@@ -1,0 +1,45 @@
+// One module on the opened adapter: its identity, AL state, station alias and objects,
+// and what it keeps over a power cycle.
+#pragma once
+
+#include "NetworkDescription.h"
+#include "SlaveIdentity.h"
+#include "SlaveStateStore.h"
+
+#include <cstdint>
+#include <string>
+
+class VirtualSlave {
+public:
+    // A module just powered up: INIT, with the state it kept from an earlier session.
+    VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store);
+
+    const SlaveDescription& description() const { return description_; }
+    const SlaveIdentity& identity() const { return identity_; }
+
+    uint16_t alias() const;
+    // Stores the alias in the slave's SII, which survives a restart; false (alias
+    // unchanged) with the reason in error when it cannot be stored.
+    bool writeAlias(uint16_t alias, std::string* error);
+
+    uint32_t alState() const { return alState_; }
+    // Asks the slave for an AL state; returns the state it reached.
+    uint32_t requestState(uint32_t state);
+
+    // CoE SDO upload of size bytes into bytes: the entry's first size bytes, zero padded.
+    // Returns a device-library result, with the module's abort code when it refused.
+    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
+    // CoE SDO download of size bytes.
+    int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
+
+private:
+    // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
+    bool mailboxAnswers() const;
+
+    SlaveDescription description_;
+    SlaveIdentity identity_;
+    SlaveKey key_;
+    const SlaveStateStore& store_;
+    PersistentSlaveState persistent_;
+    uint32_t alState_;
+};

@@ -1,0 +1,29 @@
+// What every exported KDX_ function does around its own work: hold the network's mutex,
+// notice a replugged network, give way to an injected failure, and log the call.
+#pragma once
+
+#include "CallArguments.h"
+#include "VirtualNetwork.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+
+// work(VirtualNetwork&) returns the call's result; it does not run when a failure was
+// injected for the function.
+template <typename Work>
+int16_t runExport(const char* function, const CallArguments& arguments, Work&& work)
+{
+    const std::lock_guard<std::mutex> lock(theNetworkMutex());
+    VirtualNetwork& network = theNetwork();
+    network.pickUpChangedSimnet();
+    const auto injected = network.failures().take(function);
+    const auto result = static_cast<int16_t>(injected ? *injected : work(network));
+    network.callLog().record(function, arguments.str(), result);
+    return result;
+}
+
+// The result of a slave call that no virtual module serves yet: a null out argument is
+// refused, then master and position are checked as for any slave call, and the slave
+// answers with a type error.
+int16_t slaveTypeError(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs = {});
