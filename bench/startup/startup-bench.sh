@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up time from exec to the main window being mapped, for the utility and for a bare
+# gtkmm window, side by side in one run; and the utility's peak RSS once it is up.
+# Usage: startup-bench.sh <build dir> [runs]   (needs xdotool; starts Xvfb when DISPLAY is unset)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=${2:-15}
+
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  export DISPLAY=:97
+  sleep 1
+fi
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+
+# Prints milliseconds from exec until a visible window of the class appears, then the
+# process's peak resident set in kB; the process is then ended.
+measure() {
+  local class=$1 dir=$2; shift 2
+  local start end pid rss
+  start=$(date +%s%N)
+  (cd "$dir" && exec "$@") >/dev/null 2>&1 &
+  pid=$!
+  xdotool search --sync --onlyvisible --class "$class" >/dev/null
+  end=$(date +%s%N)
+  sleep 0.3
+  rss=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$(( (end - start) / 1000000 )) $rss"
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+utility_times=() bare_times=() utility_rss=()
+for _ in $(seq "$runs"); do
+  read -r t rss < <(measure ecat-utility "$build/run" ./ecat-utility)
+  utility_times+=("$t"); utility_rss+=("$rss")
+  read -r t _ < <(measure bare-window "$build/bench/startup" ./bare-window)
+  bare_times+=("$t")
+done
+
+u=$(printf '%s\n' "${utility_times[@]}" | median)
+b=$(printf '%s\n' "${bare_times[@]}" | median)
+r=$(printf '%s\n' "${utility_rss[@]}" | sort -n | tail -1)
+awk -v u="$u" -v b="$b" -v r="$r" 'BEGIN {
+  printf "%-38s %10s %10s %8s %s\n", "measured", "figure", "peer", "ratio", "target"
+  printf "%-38s %8.0fms %8.0fms %8.2f %s\n", "start-up to main window mapped (median)", u, b, u / b, "ratio <= 1.5"
+  printf "%-38s %8.1fMB %10s %8s %s\n", "peak RSS of the utility", r / 1024, "-", "-", "<= 60 MB"
+}'
