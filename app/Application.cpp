@@ -107,6 +107,8 @@ bool start(Clock& clock, std::string& error)
 
 int run(int argc, char** argv)
 {
+    // Nothing here draws with OpenGL; probing for it loads a GL driver that can cost 50 MB.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(&argc, &argv)) {
         std::cerr << "ecat-utility: cannot open the display\n";
         return 1;

@@ -13,7 +13,8 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:97
   sleep 1
 fi
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The utility turns OpenGL off itself; the peer gets the same, so that only start-up work differs.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GDK_GL=disable
 
 # Prints milliseconds from exec until a visible window of the class appears, then the
 # process's peak resident set in kB; the process is then ended.
