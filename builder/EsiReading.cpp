@@ -118,7 +118,7 @@ std::string describe(const pugi::xml_node& element)
 {
     std::string path;
     for (pugi::xml_node step = element; step && step.type() == pugi::node_element; step = step.parent())
-        path = "/" + std::string(step.name()) + (step == element ? std::string() : markOf(step)) + path;
+        path = "/" + std::string(step.name()) + markOf(step) + path;
     return path;
 }
 

@@ -25,7 +25,7 @@ std::string usedText(const pugi::xml_node& element);
 // The first element, in document order, at the end of a path of child names below from.
 pugi::xml_node firstOnPath(const pugi::xml_node& from, std::initializer_list<const char*> names);
 
-// Where an element sits, for error messages: its path from the root, each step above it
+// Where an element sits, for error messages: its path from the root, each step
 // that has an Index, a Name or a Type child marked with that text (Object[#x1018]).
 std::string describe(const pugi::xml_node& element);
 
