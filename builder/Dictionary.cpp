@@ -4,6 +4,7 @@
 #include "DefaultText.h"
 #include "EsiReading.h"
 #include "NumberText.h"
+#include "XmlFragment.h"
 
 #include <string>
 #include <vector>
@@ -101,37 +102,38 @@ std::string infoDefaultAt(const ObjectContext& object, size_t position)
     return found ? usedText(found) : "00";
 }
 
-void appendEnums(pugi::xml_node subObject, const pugi::xml_node& enumType)
+void appendEnums(XmlFragment& out, const pugi::xml_node& enumType)
 {
     for (const pugi::xml_node& info : enumType.children("EnumInfo")) {
         const pugi::xml_node value = info.child("Enum");
         const pugi::xml_node label = info.child("Text");
-        appendText(subObject, "Enum", (value ? usedText(value) : std::string()) + ":\"" +
-                                          (label ? usedText(label) : std::string()) + "\"");
+        out.element("Enum", (value ? usedText(value) : std::string()) + ":\"" + (label ? usedText(label) : std::string()) +
+                                "\"");
     }
 }
 
-void appendRecordMember(pugi::xml_node out, const ObjectContext& object, const pugi::xml_node& member,
-                        size_t position, int64_t& bits)
+void appendRecordMember(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member, size_t position,
+                        int64_t& bits)
 {
-    pugi::xml_node subObject = out.append_child("SubObject");
-    appendText(subObject, "Subindex", object.index + ":" + subIndexText(numberOf(member.child("SubIdx"))));
-    if (const pugi::xml_node name = member.child("Name")) appendText(subObject, "Name", name.text().get());
-    if (firstOnPath(member, {"Flags", "Access"})) appendText(subObject, "Flag", accessOf(member));
+    out.open("SubObject");
+    out.element("Subindex", object.index + ":" + subIndexText(numberOf(member.child("SubIdx"))));
+    if (const pugi::xml_node name = member.child("Name")) out.element("Name", name.text().get());
+    if (firstOnPath(member, {"Flags", "Access"})) out.element("Flag", accessOf(member));
     std::string type;
-    if (const pugi::xml_node typeNode = member.child("Type")) appendText(subObject, "Type", type = usedText(typeNode));
+    if (const pugi::xml_node typeNode = member.child("Type")) out.element("Type", type = usedText(typeNode));
     if (const pugi::xml_node bitSize = member.child("BitSize")) {
         const std::string text = usedText(bitSize);
-        appendText(subObject, "BitSize", text);
+        out.element("BitSize", text);
         bits = int_(text);
     }
     if (!object.infoItems.empty())
-        appendText(subObject, "Value", memberValueText(infoDefaultAt(object, position), bits, object.mapping));
+        out.element("Value", memberValueText(infoDefaultAt(object, position), bits, object.mapping));
     if (startsWithIgnoringCase(type, "DT"))
-        if (const pugi::xml_node enumType = object.types.find(type)) appendEnums(subObject, enumType);
+        if (const pugi::xml_node enumType = object.types.find(type)) appendEnums(out, enumType);
+    out.close("SubObject");
 }
 
-void appendArrayMembers(pugi::xml_node out, const ObjectContext& object, const pugi::xml_node& member)
+void appendArrayMembers(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member)
 {
     const std::string access = accessOf(member);
     const std::string typeName = member.child("Type").text().get();
@@ -144,16 +146,17 @@ void appendArrayMembers(pugi::xml_node out, const ObjectContext& object, const p
     const int64_t count = numberOf(elements);
     if (count > kMaxArrayElements) throw EsiError(describe(elements) + ": too many elements");
     for (int64_t element = first; element < first + count; ++element) {
-        pugi::xml_node subObject = out.append_child("SubObject");
-        appendText(subObject, "Subindex", object.index + ":" + subIndexText(element));
-        appendText(subObject, "Name", "SubIndex00" + std::to_string(element));
-        appendText(subObject, "Flag", access);
+        out.open("SubObject");
+        out.element("Subindex", object.index + ":" + subIndexText(element));
+        out.element("Name", "SubIndex00" + std::to_string(element));
+        out.element("Flag", access);
+        out.close("SubObject");
     }
 }
 
 // The data type's sub-items after sub-index 0: record members carry a SubIdx, array
 // members stand for a run of elements.
-void appendMembers(pugi::xml_node out, ObjectContext& object, const pugi::xml_node& source, const std::string& type,
+void appendMembers(XmlFragment& out, ObjectContext& object, const pugi::xml_node& source, const std::string& type,
                    int64_t bits)
 {
     const pugi::xml_node dataType = object.types.find(type);
@@ -171,23 +174,26 @@ void appendMembers(pugi::xml_node out, ObjectContext& object, const pugi::xml_no
 
 void appendObject(pugi::xml_node objects, const DataTypeIndex& types, const pugi::xml_node& source)
 {
-    pugi::xml_node out = objects.append_child("Object");
+    XmlFragment out;
+    out.open("Object");
     ObjectContext object{types, std::string(), false, {}};
     if (const pugi::xml_node index = source.child("Index")) {
         object.index = objectIndexText(index);
-        appendText(out, "Index", object.index);
+        out.element("Index", object.index);
     }
     object.mapping = isMappingIndex(object.index);
-    if (const pugi::xml_node name = source.child("Name")) appendText(out, "Name", name.text().get());
-    if (firstOnPath(source, {"Flags", "Access"})) appendText(out, "Flags", accessOf(source));
+    if (const pugi::xml_node name = source.child("Name")) out.element("Name", name.text().get());
+    if (firstOnPath(source, {"Flags", "Access"})) out.element("Flags", accessOf(source));
     ObjectValue value = objectValueOf(source);
-    appendText(out, "Value", valueText(value));
-    appendText(out, "Type", value.type);
+    out.element("Value", valueText(value));
+    out.element("Type", value.type);
     if (const pugi::xml_node bitSize = source.child("BitSize")) {
-        appendText(out, "BitSize", upperCase(bitSize.text().get()));
+        out.element("BitSize", upperCase(bitSize.text().get()));
         value.bits = numberOf(bitSize);
     }
     appendMembers(out, object, source, value.type, value.bits);
+    out.close("Object");
+    out.appendTo(objects);
 }
 
 } // namespace

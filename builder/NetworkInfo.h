@@ -9,7 +9,9 @@
 //     pugi::xml_node objects = info.sdoSlave(row).child("Objects");
 //
 // Each tree has the root EcatNetworkInfo with one Slave per row of the model table, in
-// table order; the Slave of a row that no description matched stays empty.
+// table order; the Slave of a row that no description matched stays empty. The elements
+// below an sdo Objects element hold their text themselves: read it with text() or
+// child_value() (or XPath), not through first_child().
 #pragma once
 
 #include "BuildParent.h"

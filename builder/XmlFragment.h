@@ -1,0 +1,23 @@
+// The XML text of a small element tree, appended to a document in one go. A dictionary of
+// thousands of objects built node by node costs two nodes and two strings per element;
+// parsed from text, each element is one node that holds its text (read it with text() or
+// child_value(), not first_child()).
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+
+class XmlFragment {
+public:
+    void open(const char* name);
+    void close(const char* name);
+    // <name>text</name>, or <name/> for an empty text.
+    void element(const char* name, const std::string& text);
+
+    // Appends the elements written so far as children of parent.
+    void appendTo(pugi::xml_node parent) const;
+
+private:
+    std::string xml_;
+};
