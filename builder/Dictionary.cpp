@@ -15,6 +15,9 @@ namespace {
 // description, not a reason to fill memory.
 constexpr int64_t kMaxArrayElements = 0x10000;
 
+// Objects are parsed into the tree in batches of about this much text.
+constexpr size_t kFragmentBytes = XmlFragment::kReservedBytes / 2;
+
 struct ObjectContext {
     const DataTypeIndex& types;
     std::string index;                    // I: the upper-case hex index
@@ -172,9 +175,8 @@ void appendMembers(XmlFragment& out, ObjectContext& object, const pugi::xml_node
     }
 }
 
-void appendObject(pugi::xml_node objects, const DataTypeIndex& types, const pugi::xml_node& source)
+void appendObject(XmlFragment& out, const DataTypeIndex& types, const pugi::xml_node& source)
 {
-    XmlFragment out;
     out.open("Object");
     ObjectContext object{types, std::string(), false, {}};
     if (const pugi::xml_node index = source.child("Index")) {
@@ -193,7 +195,6 @@ void appendObject(pugi::xml_node objects, const DataTypeIndex& types, const pugi
     }
     appendMembers(out, object, source, value.type, value.bits);
     out.close("Object");
-    out.appendTo(objects);
 }
 
 } // namespace
@@ -213,8 +214,12 @@ void writeDictionaryHeader(MatchedSlave& slave)
 void writeDictionary(MatchedSlave& slave)
 {
     const DataTypeIndex types(slave.device);
-    pugi::xml_node objects = slave.sdo.child("Objects");
+    const pugi::xml_node objects = slave.sdo.child("Objects");
+    XmlFragment out;
     forEachElementBelow(slave.device, [&](const pugi::xml_node& element) {
-        if (isChildStep(element, "Objects", "Object")) appendObject(objects, types, element);
+        if (!isChildStep(element, "Objects", "Object")) return;
+        appendObject(out, types, element);
+        if (out.size() > kFragmentBytes) out.flushTo(objects);
     });
+    out.flushTo(objects);
 }

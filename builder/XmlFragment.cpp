@@ -22,6 +22,8 @@ void appendEscaped(std::string& xml, const std::string& text)
 
 } // namespace
 
+XmlFragment::XmlFragment() { xml_.reserve(kReservedBytes); }
+
 void XmlFragment::open(const char* name)
 {
     xml_ += '<';
@@ -49,8 +51,10 @@ void XmlFragment::element(const char* name, const std::string& text)
     close(name);
 }
 
-void XmlFragment::appendTo(pugi::xml_node parent) const
+void XmlFragment::flushTo(pugi::xml_node parent)
 {
+    if (xml_.empty()) return;
     if (!parent.append_buffer(xml_.data(), xml_.size(), kParseOptions, pugi::encoding_utf8))
         throw std::logic_error("XmlFragment: malformed text " + xml_.substr(0, 200));
+    xml_.clear();
 }

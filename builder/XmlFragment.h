@@ -10,13 +10,20 @@
 
 class XmlFragment {
 public:
+    // Room for the text that is usually collected before a flush.
+    static constexpr size_t kReservedBytes = 128 * 1024;
+
+    XmlFragment();
+
     void open(const char* name);
     void close(const char* name);
     // <name>text</name>, or <name/> for an empty text.
     void element(const char* name, const std::string& text);
 
-    // Appends the elements written so far as children of parent.
-    void appendTo(pugi::xml_node parent) const;
+    size_t size() const { return xml_.size(); }
+
+    // Appends the elements written so far as children of parent and starts over.
+    void flushTo(pugi::xml_node parent);
 
 private:
     std::string xml_;

@@ -26,9 +26,12 @@ constexpr double kRatioTarget = 1.5;
 constexpr double kMemoryTarget = 5.0;
 
 struct Measurement {
-    double ms;
+    double ms;    // wall clock
+    double cpuMs; // user and system
     long peakKb;
 };
+
+double msOf(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
 
 // Runs the program in the folder with its output discarded; exits when it fails.
 Measurement runIn(const fs::path& folder, const std::vector<std::string>& command)
@@ -54,7 +57,7 @@ Measurement runIn(const fs::path& folder, const std::vector<std::string>& comman
         std::fprintf(stderr, "%s failed in %s (status %d)\n", command[0].c_str(), folder.c_str(), status);
         std::exit(1);
     }
-    return {ms, usage.ru_maxrss};
+    return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), usage.ru_maxrss};
 }
 
 double median(std::vector<double> values)
@@ -87,21 +90,26 @@ bool measure(const Case& c, const std::string& builder)
 {
     std::vector<std::string> lint = {"xmllint", "--noout"};
     for (const std::string& file : esiFilesOf(c)) lint.push_back(file);
-    std::vector<double> builderMs;
-    std::vector<double> lintMs;
-    long peakKb = 0;
+    std::vector<double> builderMs, builderCpu, lintMs, lintCpu;
+    long builderKb = 0;
+    long lintKb = 0;
     runIn(c.folder, {builder}); // warm the file cache
     for (int run = 0; run < kRuns; ++run) {
         const Measurement built = runIn(c.folder, {builder});
         builderMs.push_back(built.ms);
-        peakKb = std::max(peakKb, built.peakKb);
-        lintMs.push_back(runIn(c.folder, lint).ms);
+        builderCpu.push_back(built.cpuMs);
+        builderKb = std::max(builderKb, built.peakKb);
+        const Measurement linted = runIn(c.folder, lint);
+        lintMs.push_back(linted.ms);
+        lintCpu.push_back(linted.cpuMs);
+        lintKb = std::max(lintKb, linted.peakKb);
     }
     const double inputMb = static_cast<double>(inputBytes(c)) / 1e6;
     const double ratio = median(builderMs) / median(lintMs);
-    const double memory = peakKb * 1024.0 / 1e6 / inputMb;
-    std::printf("%-22s %8.1f MB %10.1f ms %10.1f ms %7.2f %10.1f MB %8.2f\n", c.name.c_str(), inputMb, median(builderMs),
-                median(lintMs), ratio, peakKb / 1024.0, memory);
+    const double memory = builderKb * 1024.0 / 1e6 / inputMb;
+    std::printf("%-18s %6.1f MB | %8.1f %8.1f ms | %8.1f %8.1f ms | %5.2f %5.2f | %7.1f %7.1f MB | %5.2f\n", c.name.c_str(),
+                inputMb, median(builderMs), median(builderCpu), median(lintMs), median(lintCpu), ratio,
+                median(builderCpu) / median(lintCpu), builderKb * 1024.0 / 1e6, lintKb * 1024.0 / 1e6, memory);
     return ratio <= kRatioTarget && memory <= kMemoryTarget;
 }
 
@@ -132,7 +140,9 @@ int main(int argc, char** argv)
     cases.push_back(large);
 
     std::printf("Medians of %d runs; targets: ratio <= %.1f, peak RSS <= %.0f x input\n", kRuns, kRatioTarget, kMemoryTarget);
-    std::printf("%-22s %11s %13s %13s %7s %13s %8s\n", "case", "input", "builder", "xmllint", "ratio", "builder RSS", "RSS/in");
+    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "", "", "builder wall   cpu", "xmllint wall   cpu",
+                "ratio w/cpu", "peak RSS bld  lint", "bld RSS");
+    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "case", "input", "", "", "", "", "/input");
     bool met = true;
     for (const Case& c : cases) met = measure(c, builder) && met;
     std::printf("Targets %s\n", met ? "met" : "NOT met");
