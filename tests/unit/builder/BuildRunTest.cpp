@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <cctype>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +15,27 @@ namespace {
 using Names = std::vector<std::string>;
 
 const Names kEarlierFiles = {"pdo", "sdo", "tempupload"};
+
+bool isUpperHex(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) && !std::islower(c); });
+}
+
+// Four upper-case hex digits, a colon, hex digits in pairs.
+bool isSubindexText(const std::string& text)
+{
+    return text.size() >= 7 && text.size() % 2 == 1 && text[4] == ':' && isUpperHex(text.substr(0, 4)) &&
+           isUpperHex(text.substr(5));
+}
+
+bool hasWhiteSpaceBetweenElements(const std::string& text)
+{
+    for (size_t close = text.find('>'); close != std::string::npos; close = text.find('>', close + 1)) {
+        const size_t next = text.find_first_not_of(" \t\r\n", close + 1);
+        if (next != close + 1 && next != std::string::npos && text[next] == '<') return true;
+    }
+    return false;
+}
 
 void writeSixModels(const ScratchDirectory& folder)
 {
@@ -69,6 +90,24 @@ TEST(BuildRun, OnlyNamesHoldingLowerCaseXmlAreReadAndEveryEntryGetsOneEventTurn)
     EXPECT_EQ(parent.iterations, 8);
 }
 
+TEST(BuildRun, OpensNoEntryAfterTheOneThatCompletesTheSixModels)
+{
+    ScratchDirectory folder;
+    for (int i = 0; i < 12; ++i) folder.write("ESI/entry" + std::to_string(i) + ".xml", "");
+    // The listing's order is the file system's: the first six entries get the descriptions,
+    // every later one is broken.
+    const std::vector<EsiSource> models = sixModels();
+    int position = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("./ESI/")) {
+        const std::string name = "ESI/" + entry.path().filename().string();
+        folder.write(name, position < 6 ? models[position].text : "<EtherCATInfo>");
+        ++position;
+    }
+    RecordingParent parent;
+    EXPECT_EQ(BuildNetWorkInfo().run(parent), 0);
+    EXPECT_EQ(parent.iterations, 6);
+}
+
 std::string ownText(const std::string& objectName)
 {
     return esiDocument(deviceOf(3, "<Profile><Dictionary><Objects><Object><Index>#x2000</Index><Name>" + objectName +
@@ -109,7 +148,7 @@ TEST(BuildRun, WritesAsciiXmlWithoutDeclarationOrWhiteSpaceBetweenElements)
     for (const std::string& name : kEarlierFiles) {
         const std::string text = folder.read(name);
         EXPECT_EQ(text.rfind("<EcatNetworkInfo><Slave", 0), 0u) << name;
-        EXPECT_FALSE(std::regex_search(text, std::regex(">\\s+<"))) << name;
+        EXPECT_FALSE(hasWhiteSpaceBetweenElements(text)) << name;
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7F && c != '\n'; })) << name;
         pugi::xml_document reread;
         EXPECT_TRUE(reread.load_string(text.c_str())) << name;
@@ -179,17 +218,15 @@ void expectCompleteStructure(const ScratchDirectory& folder)
     ASSERT_TRUE(sdo.load_file((folder.path() / "sdo").c_str()));
     ASSERT_TRUE(tempupload.load_file((folder.path() / "tempupload").c_str()));
     ASSERT_EQ(sdo.select_nodes("/EcatNetworkInfo/Slave").size(), 6u);
-    const std::regex index("[0-9A-F]{4}");
-    const std::regex subindex("[0-9A-F]{4}:([0-9A-F]{2})+");
     for (int row = 0; row < 6; ++row) {
         const pugi::xml_node slave = slaveIn(sdo, row);
         EXPECT_EQ(textAt(slave, "ProductCode"), std::to_string(models.ProductCode[row]));
         EXPECT_EQ(textAt(slave, "Name"), models.Name[row]);
         EXPECT_FALSE(slave.select_nodes("Objects/Object").empty()) << models.Name[row];
         for (const std::string& text : textsAt(slave, "Objects/Object/Index"))
-            EXPECT_TRUE(std::regex_match(text, index)) << models.Name[row] << ": " << text;
+            EXPECT_TRUE(text.size() == 4 && isUpperHex(text)) << models.Name[row] << ": " << text;
         for (const std::string& text : textsAt(slave, "Objects/Object/SubObject/Subindex"))
-            EXPECT_TRUE(std::regex_match(text, subindex)) << models.Name[row] << ": " << text;
+            EXPECT_TRUE(isSubindexText(text)) << models.Name[row] << ": " << text;
         EXPECT_EQ(textAt(slaveIn(tempupload, row), "Position"), std::to_string(row));
     }
 }

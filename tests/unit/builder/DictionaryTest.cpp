@@ -54,6 +54,7 @@ TEST(DictionaryValues, TakeTheFormOfTheObjectsSizeTypeAndDefault)
         {"string without the bytes XML cannot carry", object("STRING(5)", "40", info("<DefaultData>4100420043</DefaultData>")), "ABC"},
         {"string without a default of its kind", object("STRING(8)", "64", info("<MinValue>1</MinValue>")), ""},
         {"record: entry count of the first sub-item", object("DT2000", "48", info(subItem("<DefaultData>02</DefaultData>"))), ">2<"},
+        {"record: count 1", object("DT2000", "48", info(subItem("<DefaultData>01</DefaultData>"))), ">1<"},
         {"record: count 0 is empty", object("DT2000", "48", info(subItem("<DefaultData>00</DefaultData>"))), ""},
         {"record: DefaultValue of any sub-item first",
          object("DT2000", "48", info(subItem("<DefaultData>02</DefaultData>") + subItem("<DefaultValue>#x05</DefaultValue>"))), ">5<"},
@@ -157,14 +158,16 @@ TEST(DictionaryMembers, KeepTheBitSizeOfTheMemberBeforeWhenTheyHaveNone)
 {
     const std::string members = "<SubItem><SubIdx>0</SubIdx></SubItem><SubItem><SubIdx>1</SubIdx><Name>Inherits object</Name></SubItem>"
                                 "<SubItem><SubIdx>2</SubIdx><BitSize>8</BitSize></SubItem><SubItem><SubIdx>10</SubIdx></SubItem>"
-                                "<SubItem><SubIdx>31</SubIdx><BitSize>1</BitSize></SubItem>";
-    const std::string items = subItem("<DefaultData>04</DefaultData>") + subItem("<DefaultData>01</DefaultData>") +
+                                "<SubItem><SubIdx>31</SubIdx><BitSize>1</BitSize></SubItem><SubItem><SubIdx>#x100</SubIdx></SubItem>";
+    const std::string items = subItem("<DefaultData>05</DefaultData>") + subItem("<DefaultData>01</DefaultData>") +
                               subItem("<DefaultData>01</DefaultData>") + subItem("<DefaultData>01</DefaultData>") +
-                              subItem("<DefaultData>01</DefaultData>");
+                              subItem("<DefaultData>01</DefaultData>") + subItem("<DefaultData>01</DefaultData>");
     const Dictionary dictionary(recordObject("#x2000", "DT2000", items), recordType("DT2000", members));
     const pugi::xml_node record = dictionary.object("2000");
-    EXPECT_EQ(textsAt(record, "SubObject/Value"), (Names{"0x00000000000000000001(1)", "0x01(1)", "0x01(1)", "0x01(1)"}));
-    EXPECT_EQ(textsAt(record, "SubObject/Subindex"), (Names{"2000:01", "2000:02", "2000:0A", "2000:1F"}));
+    EXPECT_EQ(textsAt(record, "SubObject/Value"),
+              (Names{"0x00000000000000000001(1)", "0x01(1)", "0x01(1)", "0x01(1)", "0x01(1)"}));
+    EXPECT_EQ(textsAt(record, "SubObject/Subindex"), (Names{"2000:01", "2000:02", "2000:0A", "2000:1F", "2000:0100"}))
+        << "sub-indices have an even number of digits";
     EXPECT_EQ(childNames(record.child("SubObject").next_sibling()), (Names{"Subindex", "BitSize", "Value"}));
 }
 

@@ -116,6 +116,7 @@ TEST(SyncManagers, ListAssignedPdosUnderTheirSyncManagerAndUnassignedOnesUnderTh
     EXPECT_EQ(childNames(second.child("_RxPDO")), (Names{"Fixed", "Index", "Name"}));
 
     const pugi::xml_node third = slave.find_child_by_attribute("SyncManager", "Sm", "3");
+    EXPECT_EQ(childNames(third), (Names{"Index", "Direction", "WatchdogMode", "RxPDO"})) << "no unassigned PDO here";
     EXPECT_EQ(childNames(third.child("RxPDO")), (Names{"Default", "Index", "Name"})) << "True does not make it mandatory";
     EXPECT_EQ(textsAt(third, "RxPDO/*"), (Names{"3", "5634", "-----"}));
 
