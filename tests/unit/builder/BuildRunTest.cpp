@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 #include <cctype>
 
 namespace fs = std::filesystem;
@@ -265,12 +268,17 @@ struct ProgramRun {
 
 ProgramRun runProgram(const ScratchDirectory& folder)
 {
-    const std::string command = "'" ECAT_RUN_DIR "/build-netinfo' > ../out.txt 2> ../err.txt";
+    const std::string command = "\"" ECAT_RUN_DIR "/build-netinfo\" > ../out.txt 2> ../err.txt";
     fs::create_directory(folder.path() / "work");
     fs::current_path(folder.path() / "work");
     const int status = std::system(command.c_str());
     fs::current_path(folder.path());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("out.txt"), folder.read("err.txt")};
+#ifdef _WIN32
+    const int exitCode = status;
+#else
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return {exitCode, folder.read("out.txt"), folder.read("err.txt")};
 }
 
 TEST(BuildNetinfoProgram, PrintsTheMessagesAndTellsTheOutcomeByExitCode)
