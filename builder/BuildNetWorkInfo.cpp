@@ -51,6 +51,16 @@ void removeStaged(const std::vector<OutputFile>& files)
     for (const OutputFile& file : files) fs::remove(fs::u8path(stagedPath(file.name)), ignored);
 }
 
+// Replaces target by the staged file; Windows renames only onto a free name.
+void replaceByStaged(const std::string& staged, const std::string& target, std::error_code& error)
+{
+#ifdef _WIN32
+    std::error_code ignored;
+    fs::remove(fs::u8path(target), ignored);
+#endif
+    fs::rename(fs::u8path(staged), fs::u8path(target), error);
+}
+
 // All three are staged completely before any is renamed into place, so that a failure
 // leaves the earlier set of files, not a mix.
 void writeOutputFiles(const std::vector<OutputFile>& files)
@@ -64,7 +74,7 @@ void writeOutputFiles(const std::vector<OutputFile>& files)
     }
     for (const OutputFile& file : files) {
         std::error_code error;
-        fs::rename(fs::u8path(stagedPath(file.name)), fs::u8path(std::string("./") + file.name), error);
+        replaceByStaged(stagedPath(file.name), std::string("./") + file.name, error);
         if (error) {
             removeStaged(files);
             throw std::runtime_error("Cannot replace ./" + std::string(file.name) + ": " + error.message());
