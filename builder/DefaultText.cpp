@@ -50,7 +50,8 @@ uint64_t valueOfDigits(const std::string& digits) { return static_cast<uint64_t>
 std::string filledToBits(std::string digits, int64_t bits)
 {
     const int64_t wanted = bits / 4;
-    if (static_cast<int64_t>(digits.size()) < wanted) digits.insert(0, static_cast<size_t>(wanted) - digits.size(), '0');
+    if (static_cast<int64_t>(digits.size()) < wanted)
+        digits.insert(0, static_cast<size_t>(wanted) - digits.size(), '0');
     return digits;
 }
 

@@ -20,8 +20,8 @@ constexpr size_t kFragmentBytes = XmlFragment::kReservedBytes / 2;
 
 struct ObjectContext {
     const DataTypeIndex& types;
-    std::string index;                    // I: the upper-case hex index
-    bool mapping = false;                 // a PDO mapping object (0x1600-0x17FF, 0x1A00-0x1BFF)
+    std::string index;                     // upper-case hex digits, no prefix
+    bool mapping = false;                  // a PDO mapping object (0x1600-0x17FF, 0x1A00-0x1BFF)
     std::vector<pugi::xml_node> infoItems; // the object's Info sub-items, paired with members by position
 };
 
@@ -110,8 +110,8 @@ void appendEnums(XmlFragment& out, const pugi::xml_node& enumType)
     for (const pugi::xml_node& info : enumType.children("EnumInfo")) {
         const pugi::xml_node value = info.child("Enum");
         const pugi::xml_node label = info.child("Text");
-        out.element("Enum", (value ? usedText(value) : std::string()) + ":\"" + (label ? usedText(label) : std::string()) +
-                                "\"");
+        out.element("Enum", (value ? usedText(value) : std::string()) + ":\"" +
+                                (label ? usedText(label) : std::string()) + "\"");
     }
 }
 

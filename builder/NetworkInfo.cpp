@@ -44,7 +44,8 @@ std::vector<pugi::xml_node> devicesOf(const pugi::xml_document& esi)
 {
     std::vector<pugi::xml_node> devices;
     forEachElementBelow(esi, [&devices](const pugi::xml_node& element) {
-        if (isChildStep(element, "Devices", "Device") && std::strcmp(element.parent().parent().name(), "Descriptions") == 0)
+        if (isChildStep(element, "Devices", "Device") &&
+            std::strcmp(element.parent().parent().name(), "Descriptions") == 0)
             devices.push_back(element);
     });
     return devices;
@@ -95,14 +96,16 @@ void NetworkInfo::addDocument(const pugi::xml_document& esi)
     if (!vendorId) return;
     const int64_t vendor = numberOf(vendorId);
     bool wanted = false;
-    for (int row = 0; row < models_.cnt; ++row) wanted = wanted || (!models_.Found[row] && models_.Vendor[row] == vendor);
+    for (int row = 0; row < models_.cnt; ++row)
+        wanted = wanted || (!models_.Found[row] && models_.Vendor[row] == vendor);
     if (!wanted) return;
 
     const std::vector<pugi::xml_node> devices = devicesOf(esi);
     for (int row = 0; row < models_.cnt; ++row) {
         if (models_.Found[row]) continue;
-        const auto match = std::find_if(devices.begin(), devices.end(),
-                                        [&](const pugi::xml_node& device) { return describesRow(device, models_, row); });
+        const auto match = std::find_if(devices.begin(), devices.end(), [&](const pugi::xml_node& device) {
+            return describesRow(device, models_, row);
+        });
         if (match == devices.end()) continue;
         matchDevice(row, *match);
         models_.Found[row] = 1;

@@ -74,7 +74,8 @@ void appendEntry(pugi::xml_node out, const pugi::xml_node& entry, NetworkFile fi
     if (!subIndex)
         appendText(out, "SubIndex", "0");
     else
-        appendText(out, "SubIndex", file == NetworkFile::pdo ? std::to_string(numberOf(subIndex)) : subIndex.text().get());
+        appendText(out, "SubIndex",
+                   file == NetworkFile::pdo ? std::to_string(numberOf(subIndex)) : subIndex.text().get());
     if (const pugi::xml_node bitLen = entry.child("BitLen")) appendText(out, "BitLen", bitLen.text().get());
     const pugi::xml_node dataType = entry.child("DataType");
     if (dataType || file == NetworkFile::tempupload) appendText(out, "DataType", dataType.text().get());

@@ -50,7 +50,7 @@ Measurement runIn(const fs::path& folder, const std::vector<std::string>& comman
         _exit(127);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(child, &status, 0, &usage);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -74,7 +74,8 @@ struct Case {
 std::vector<std::string> esiFilesOf(const Case& c)
 {
     std::vector<std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(c.folder / "ESI")) files.push_back("ESI/" + entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(c.folder / "ESI"))
+        files.push_back("ESI/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -107,8 +108,8 @@ bool measure(const Case& c, const std::string& builder)
     const double inputMb = static_cast<double>(inputBytes(c)) / 1e6;
     const double ratio = median(builderMs) / median(lintMs);
     const double memory = builderKb * 1024.0 / 1e6 / inputMb;
-    std::printf("%-18s %6.1f MB | %8.1f %8.1f ms | %8.1f %8.1f ms | %5.2f %5.2f | %7.1f %7.1f MB | %5.2f\n", c.name.c_str(),
-                inputMb, median(builderMs), median(builderCpu), median(lintMs), median(lintCpu), ratio,
+    std::printf("%-18s %6.1f MB | %8.1f %8.1f ms | %8.1f %8.1f ms | %5.2f %5.2f | %7.1f %7.1f MB | %5.2f\n",
+                c.name.c_str(), inputMb, median(builderMs), median(builderCpu), median(lintMs), median(lintCpu), ratio,
                 median(builderCpu) / median(lintCpu), builderKb * 1024.0 / 1e6, lintKb * 1024.0 / 1e6, memory);
     return ratio <= kRatioTarget && memory <= kMemoryTarget;
 }
@@ -129,7 +130,8 @@ int main(int argc, char** argv)
     Case project{"project ESI files", scratch / "project"};
     fs::create_directories(project.folder / "ESI");
     for (const fs::directory_entry& entry : fs::directory_iterator(argv[2]))
-        if (entry.path().extension() == ".xml") fs::copy_file(entry.path(), project.folder / "ESI" / entry.path().filename());
+        if (entry.path().extension() == ".xml")
+            fs::copy_file(entry.path(), project.folder / "ESI" / entry.path().filename());
     if (fs::is_empty(project.folder / "ESI"))
         std::printf("No ESI files in %s: only the generated description is measured.\n", argv[2]);
     else
@@ -139,7 +141,8 @@ int main(int argc, char** argv)
     std::ofstream(large.folder / "ESI" / "generated.xml", std::ios::binary) << largeEsi(20'000'000);
     cases.push_back(large);
 
-    std::printf("Medians of %d runs; targets: ratio <= %.1f, peak RSS <= %.0f x input\n", kRuns, kRatioTarget, kMemoryTarget);
+    std::printf("Medians of %d runs; targets: ratio <= %.1f, peak RSS <= %.0f x input\n", kRuns, kRatioTarget,
+                kMemoryTarget);
     std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "", "", "builder wall   cpu", "xmllint wall   cpu",
                 "ratio w/cpu", "peak RSS bld  lint", "bld RSS");
     std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "case", "input", "", "", "", "", "/input");

@@ -21,7 +21,8 @@ const Names kEarlierFiles = {"pdo", "sdo", "tempupload"};
 
 bool isUpperHex(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) && !std::islower(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c) && !std::islower(c); });
 }
 
 // Four upper-case hex digits, a colon, hex digits in pairs.
@@ -75,7 +76,8 @@ TEST(BuildRun, FiveOfSixModelsLeaveTheEarlierFiles)
     writeEarlierFiles(folder);
     RecordingParent parent;
     EXPECT_EQ(BuildNetWorkInfo().run(parent), -1);
-    EXPECT_EQ(parent.messages, (Names{"Failed to find ESI file of Slave3:QX-3300", "Please put ESI File under ./ESI/"}));
+    EXPECT_EQ(parent.messages,
+              (Names{"Failed to find ESI file of Slave3:QX-3300", "Please put ESI File under ./ESI/"}));
     expectEarlierFilesKept(folder);
 }
 
@@ -89,7 +91,8 @@ TEST(BuildRun, OnlyNamesHoldingLowerCaseXmlAreReadAndEveryEntryGetsOneEventTurn)
     fs::create_directory(folder.path() / "ESI/archive");
     RecordingParent parent;
     EXPECT_EQ(BuildNetWorkInfo().run(parent), -1);
-    EXPECT_EQ(parent.messages, (Names{"Failed to find ESI file of Slave1:QX-3140", "Please put ESI File under ./ESI/"}));
+    EXPECT_EQ(parent.messages,
+              (Names{"Failed to find ESI file of Slave1:QX-3140", "Please put ESI File under ./ESI/"}));
     EXPECT_EQ(parent.iterations, 8);
 }
 
@@ -140,10 +143,11 @@ TEST(BuildRun, WritesAsciiXmlWithoutDeclarationOrWhiteSpaceBetweenElements)
     writeSixModels(folder);
     folder.write("ESI/row3.xml", ownText("Drehmoment \xC3\xBC \xE2\x82\xAC"));
     // A description in ISO-8859-1: the byte FC is the letter u with diaeresis.
-    folder.write("ESI/row4.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
-                                     esiDocument(deviceOf(4, "<Profile><Dictionary><Objects><Object><Index>#x2000</Index>"
-                                                             "<Name>Z\xFChler</Name></Object></Objects></Dictionary></Profile>"))
-                                         .substr(38));
+    folder.write("ESI/row4.xml",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                     esiDocument(deviceOf(4, "<Profile><Dictionary><Objects><Object><Index>#x2000</Index>"
+                                             "<Name>Z\xFChler</Name></Object></Objects></Dictionary></Profile>"))
+                         .substr(38));
     RecordingParent parent;
     ASSERT_EQ(BuildNetWorkInfo().run(parent), 0);
     EXPECT_EQ(parent.messages, Names{});
@@ -152,7 +156,8 @@ TEST(BuildRun, WritesAsciiXmlWithoutDeclarationOrWhiteSpaceBetweenElements)
         const std::string text = folder.read(name);
         EXPECT_EQ(text.rfind("<EcatNetworkInfo><Slave", 0), 0u) << name;
         EXPECT_FALSE(hasWhiteSpaceBetweenElements(text)) << name;
-        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7F && c != '\n'; })) << name;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7F && c != '\n'; }))
+            << name;
         pugi::xml_document reread;
         EXPECT_TRUE(reread.load_string(text.c_str())) << name;
     }
@@ -171,8 +176,9 @@ TEST(BuildRun, ABrokenFileEndsTheRunAndLeavesTheEarlierFiles)
 {
     const BrokenFile cases[] = {
         {"not well-formed", "<EtherCATInfo><Vendor></EtherCATInfo>", "./ESI/broken.xml: not well-formed XML at line 1"},
-        {"bad number", esiDocument(deviceOf(3, "<Profile><Dictionary><Objects><Object><Index>#x2000</Index><BitSize>16h</BitSize>"
-                                               "</Object></Objects></Dictionary></Profile>")),
+        {"bad number",
+         esiDocument(deviceOf(3, "<Profile><Dictionary><Objects><Object><Index>#x2000</Index><BitSize>16h</BitSize>"
+                                 "</Object></Objects></Dictionary></Profile>")),
          "./ESI/broken.xml: /EtherCATInfo/Descriptions/Devices/Device[Module]/Profile/Dictionary/Objects/Object[#x2000]/BitSize: "
          "\"16h\" is not a number"},
     };
@@ -286,7 +292,9 @@ TEST(BuildNetinfoProgram, PrintsTheMessagesAndTellsTheOutcomeByExitCode)
     ScratchDirectory folder;
     const ProgramRun missing = runProgram(folder);
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.out.rfind("Failed to find ESI file of Slave0:QX-3110\nFailed to find ESI file of Slave1:QX-3140\n", 0), 0u);
+    EXPECT_EQ(
+        missing.out.rfind("Failed to find ESI file of Slave0:QX-3110\nFailed to find ESI file of Slave1:QX-3140\n", 0),
+        0u);
     EXPECT_EQ(missing.out.substr(missing.out.size() - 33), "Please put ESI File under ./ESI/\n");
 
     for (const EsiSource& source : sixModels()) folder.write("work/ESI/" + source.name, source.text);

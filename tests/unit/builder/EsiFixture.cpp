@@ -29,9 +29,12 @@ std::string identityObject(int row)
     const StSlaveIdentify models;
     return R"(<Object><Index>#x1018</Index><Name>Identity</Name><Type>DT1018</Type><BitSize>144</BitSize><Info>
   <SubItem><Name>SubIndex 000</Name><Info><DefaultData>04</DefaultData></Info></SubItem>
-  <SubItem><Name>Vendor ID</Name><Info><DefaultData>)" + littleEndianBytes(models.Vendor[row]) + R"(</DefaultData></Info></SubItem>
-  <SubItem><Name>Product code</Name><Info><DefaultData>)" + littleEndianBytes(models.ProductCode[row]) + R"(</DefaultData></Info></SubItem>
-  <SubItem><Name>Revision</Name><Info><DefaultData>)" + littleEndianBytes(models.RevisionNO[row]) + R"(</DefaultData></Info></SubItem>
+  <SubItem><Name>Vendor ID</Name><Info><DefaultData>)" +
+           littleEndianBytes(models.Vendor[row]) + R"(</DefaultData></Info></SubItem>
+  <SubItem><Name>Product code</Name><Info><DefaultData>)" +
+           littleEndianBytes(models.ProductCode[row]) + R"(</DefaultData></Info></SubItem>
+  <SubItem><Name>Revision</Name><Info><DefaultData>)" +
+           littleEndianBytes(models.RevisionNO[row]) + R"(</DefaultData></Info></SubItem>
   <SubItem><Name>Serial number</Name><Info><DefaultData>00000000</DefaultData></Info></SubItem>
 </Info><Flags><Access>ro</Access></Flags></Object>)";
 }
@@ -41,13 +44,14 @@ std::string identityObject(int row)
 std::string esiDocument(const std::string& devices, const std::string& vendorId)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EtherCATInfo><Vendor><Id>" + vendorId +
-           "</Id><Name>Kordax</Name></Vendor><Descriptions><Devices>" + devices + "</Devices></Descriptions></EtherCATInfo>";
+           "</Id><Name>Kordax</Name></Vendor><Descriptions><Devices>" + devices +
+           "</Devices></Descriptions></EtherCATInfo>";
 }
 
 std::string deviceWithIdentity(const std::string& productCode, const std::string& revision, const std::string& body)
 {
-    return "<Device><Type ProductCode=\"" + productCode + "\" RevisionNo=\"" + revision + "\">Module</Type><Name>Module</Name>" +
-           body + "</Device>";
+    return "<Device><Type ProductCode=\"" + productCode + "\" RevisionNo=\"" + revision +
+           "\">Module</Type><Name>Module</Name>" + body + "</Device>";
 }
 
 std::string deviceOf(int row, const std::string& body)

@@ -23,7 +23,8 @@ TEST(FixedPdoTables, StepperGroupsFillTheirWholeSize)
 {
     EXPECT_EQ(bitsPerGroup(Stepper_TxPdo_Entries),
               (std::map<int, int>{{0x1A01, 48}, {0x1A03, 16}, {0x1A04, 64}, {0x1A06, 80}, {0x1A08, 80}}));
-    EXPECT_EQ(bitsPerGroup(Stepper_RxPdo_Entries), (std::map<int, int>{{0x1601, 80}, {0x1602, 16}, {0x1606, 128}, {0x1607, 16}}));
+    EXPECT_EQ(bitsPerGroup(Stepper_RxPdo_Entries),
+              (std::map<int, int>{{0x1601, 80}, {0x1602, 16}, {0x1606, 128}, {0x1607, 16}}));
 }
 
 TEST(FixedPdoTables, GapsHaveNoSubIndexAndNoDataType)
@@ -94,7 +95,8 @@ const char* const kDrivePdos = R"(
 
 TEST(CiA402Layout, ReplacesTheDescribedPdosByMappingMode3)
 {
-    const SingleDocumentBuild build(deviceOf(5, "<Profile><ProfileNo>402</ProfileNo></Profile>" + std::string(kDrivePdos)));
+    const SingleDocumentBuild build(
+        deviceOf(5, "<Profile><ProfileNo>402</ProfileNo></Profile>" + std::string(kDrivePdos)));
     const pugi::xml_node slave = build.tempupload(5);
     const pugi::xml_node inputs = slave.find_child_by_attribute("SyncManager", "Sm", "3");
     EXPECT_EQ(childNames(inputs), (Names{"Index", "Direction", "WatchdogMode", "TxPDO"}));
@@ -104,7 +106,8 @@ TEST(CiA402Layout, ReplacesTheDescribedPdosByMappingMode3)
     const pugi::xml_node outputs = slave.find_child_by_attribute("SyncManager", "Sm", "2");
     EXPECT_EQ(childNames(outputs), (Names{"Index", "Direction", "WatchdogMode", "RxPDO"}));
     EXPECT_EQ(textsAt(outputs, "RxPDO/*[not(self::Entry)]"), (Names{"2", "5632", "Receive PDO mapping 1"}));
-    EXPECT_EQ(textsAt(outputs, "RxPDO/Entry/Name"), (Names{"Controlword", "Modes of operation", "Target position", "Target velocity"}));
+    EXPECT_EQ(textsAt(outputs, "RxPDO/Entry/Name"),
+              (Names{"Controlword", "Modes of operation", "Target position", "Target velocity"}));
 
     EXPECT_EQ(textsAt(build.pdo(5), "TxPDO/Index"), (Names{"6657", "6658", "6659"})) << "pdo keeps the description";
 }
@@ -120,7 +123,8 @@ TEST(CiA402Layout, AppendsTheFourMappingSettings)
     const std::string profile = "<Profile><ProfileNo>402</ProfileNo>";
     const SettingsCase cases[] = {
         {"defaults", profile + "</Profile>", {"3", "1", "16", "2048"}},
-        {"channel count and slot increment", profile + "<ChannelCount>#x2</ChannelCount></Profile><Slots SlotIndexIncrement=\"#x400\"/>",
+        {"channel count and slot increment",
+         profile + "<ChannelCount>#x2</ChannelCount></Profile><Slots SlotIndexIncrement=\"#x400\"/>",
          {"3", "2", "16", "1024"}},
         {"slot increment 0", profile + "</Profile><Slots SlotIndexIncrement=\"0\"/>", {"3", "1", "16", "2048"}},
         {"slots without increment", profile + "</Profile><Slots/>", {"3", "1", "16", "2048"}},
@@ -135,7 +139,8 @@ TEST(CiA402Layout, AppendsTheFourMappingSettings)
 
 TEST(CiA402Layout, WithoutAFourthSyncManagerOnlyTheReceivePdoIsWritten)
 {
-    const SingleDocumentBuild build(deviceOf(2, "<Profile><ProfileNo>402</ProfileNo></Profile><Sm>MBoxOut</Sm><Sm>MBoxIn</Sm><Sm>Outputs</Sm>"));
+    const SingleDocumentBuild build(
+        deviceOf(2, "<Profile><ProfileNo>402</ProfileNo></Profile><Sm>MBoxOut</Sm><Sm>MBoxIn</Sm><Sm>Outputs</Sm>"));
     const pugi::xml_node slave = build.tempupload(2);
     EXPECT_TRUE(slave.select_nodes("//TxPDO").empty());
     EXPECT_EQ(textAt(slave, "SyncManager[@Sm='2']/RxPDO/Index"), "5632");
@@ -144,7 +149,8 @@ TEST(CiA402Layout, WithoutAFourthSyncManagerOnlyTheReceivePdoIsWritten)
 
 TEST(CiA402Layout, GenericSlavesKeepTheirDescribedPdos)
 {
-    const SingleDocumentBuild build(deviceOf(3, "<Profile><ProfileNo>5001</ProfileNo></Profile>" + std::string(kDrivePdos)));
+    const SingleDocumentBuild build(
+        deviceOf(3, "<Profile><ProfileNo>5001</ProfileNo></Profile>" + std::string(kDrivePdos)));
     EXPECT_EQ(textsAt(build.tempupload(3), "SyncManager[@Sm='3']/*[contains(name(), 'TxPDO')]/Index"),
               (Names{"6657", "6658", "6659"}));
     EXPECT_TRUE(build.tempupload(3).select_nodes("*[starts-with(name(), 'CiA402_')]").empty());

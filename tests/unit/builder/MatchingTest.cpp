@@ -13,9 +13,16 @@ struct NumberCase {
 TEST(Str2int, ReadsHexAfterEveryMarkAndDecimalOtherwise)
 {
     const NumberCase cases[] = {
-        {"12", 12},           {" 12\n", 12},        {"-5", -5},           {"#x10", 16},
-        {"#x1a", 26},         {"\t#x0A00 ", 2560},  {"#x#x10", 16},       {"1#x0", 16},
-        {"#xFFFFFFFF", 4294967295}, {"#x31480044", 826802244},
+        {"12", 12},
+        {" 12\n", 12},
+        {"-5", -5},
+        {"#x10", 16},
+        {"#x1a", 26},
+        {"\t#x0A00 ", 2560},
+        {"#x#x10", 16},
+        {"1#x0", 16},
+        {"#xFFFFFFFF", 4294967295},
+        {"#x31480044", 826802244},
     };
     for (const NumberCase& c : cases) EXPECT_EQ(str2int(c.text), c.value) << c.text;
 }
@@ -108,7 +115,8 @@ TEST(Matching, PassesOverOtherDocumentsWithoutAMessage)
     const std::string brokenDevice = deviceWithIdentity("broken", "#x0", "");
     const std::pair<const char*, std::string> cases[] = {
         {"another root", "<Catalog><Vendor><Id>#x544D4C</Id></Vendor></Catalog>"},
-        {"no vendor Id", "<EtherCATInfo><Vendor/><Descriptions><Devices>" + brokenDevice + "</Devices></Descriptions></EtherCATInfo>"},
+        {"no vendor Id",
+         "<EtherCATInfo><Vendor/><Descriptions><Devices>" + brokenDevice + "</Devices></Descriptions></EtherCATInfo>"},
         {"another vendor", esiDocument(brokenDevice, "#x2")},
         {"a device without identity", esiDocument("<Device><Type>QX-3300</Type></Device>")},
     };
@@ -122,7 +130,8 @@ TEST(Matching, PassesOverOtherDocumentsWithoutAMessage)
 TEST(Matching, TheVendorIsTheFirstIdBelowAVendorAnywhere)
 {
     const std::string text = "<EtherCATInfo><Info><Id>#x2</Id></Info><Group><Vendor><Id>5524812</Id></Vendor></Group>"
-                             "<Descriptions><Devices>" + deviceOf(0) + "</Devices></Descriptions></EtherCATInfo>";
+                             "<Descriptions><Devices>" +
+                             deviceOf(0) + "</Devices></Descriptions></EtherCATInfo>";
     NetworkInfo info;
     info.addSource("nested.xml", text);
     EXPECT_EQ(info.models().Found[0], 1);
@@ -151,7 +160,8 @@ const char* const kArrayType = "<DataType><Name>DT2001</Name><SubItem><SubIdx>0<
 TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
 {
     const BrokenCase cases[] = {
-        {"vendor", esiDocument(deviceOf(3), "5524812L"), "/EtherCATInfo/Vendor[Kordax]/Id: \"5524812L\" is not a number"},
+        {"vendor", esiDocument(deviceOf(3), "5524812L"),
+         "/EtherCATInfo/Vendor[Kordax]/Id: \"5524812L\" is not a number"},
         {"product code", esiDocument(deviceWithIdentity("#x0CE4h", "#x10000", "")),
          "Device[Module]/Type attribute ProductCode: \"#x0CE4h\" is not a number"},
         {"revision", esiDocument(deviceWithIdentity("#xCE4", "", "")), "attribute RevisionNo: \"\" is not a number"},
@@ -160,14 +170,16 @@ TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
          "TxPdo[#x1A00]/Exclude: \"1A01h\""},
         {"entry index", generic("<Sm>Inputs</Sm><TxPdo><Index>#x1A00</Index><Entry><Index/></Entry></TxPdo>"),
          "TxPdo[#x1A00]/Entry/Index: \"\" is not a number"},
-        {"entry sub-index in pdo", generic("<Sm>Inputs</Sm><TxPdo><Index>#x1A00</Index><Entry><Index>#x6000</Index>"
-                                           "<SubIndex>one</SubIndex></Entry></TxPdo>"),
+        {"entry sub-index in pdo",
+         generic("<Sm>Inputs</Sm><TxPdo><Index>#x1A00</Index><Entry><Index>#x6000</Index>"
+                 "<SubIndex>one</SubIndex></Entry></TxPdo>"),
          "Entry[#x6000]/SubIndex: \"one\""},
         {"object bit size", genericObject("<Object><Index>#x2000</Index><BitSize>16 bits</BitSize></Object>"),
          "Object[#x2000]/BitSize: \"16 bits\" is not a number"},
         {"empty object index", genericObject("<Object><Index></Index><Name>Nameless</Name></Object>"),
          "Object[Nameless]/Index: empty text"},
-        {"empty object type", genericObject("<Object><Index>#x2000</Index><Type/></Object>"), "Object[#x2000]/Type: empty text"},
+        {"empty object type", genericObject("<Object><Index>#x2000</Index><Type/></Object>"),
+         "Object[#x2000]/Type: empty text"},
         {"empty access", genericObject("<Object><Index>#x2000</Index><Flags><Access/></Flags></Object>"),
          "Object[#x2000]/Flags/Access: empty text"},
         {"empty default", genericObject("<Object><Index>#x2000</Index><Info><DefaultData/></Info></Object>"),
@@ -178,12 +190,14 @@ TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
          "SubItem[Elements]: no data type \"DT2001ARR\" for the array"},
         {"array bounds missing",
          genericObject("<Object><Index>#x2001</Index><Type>DT2001</Type></Object>",
-                       std::string(kArrayType) + "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>1</LBound></ArrayInfo></DataType>"),
+                       std::string(kArrayType) +
+                           "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>1</LBound></ArrayInfo></DataType>"),
          "DataType[DT2001ARR]: no ArrayInfo with LBound and Elements"},
         {"array elements",
-         genericObject("<Object><Index>#x2001</Index><Type>DT2001</Type></Object>",
-                       std::string(kArrayType) +
-                           "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>1</LBound><Elements>many</Elements></ArrayInfo></DataType>"),
+         genericObject(
+             "<Object><Index>#x2001</Index><Type>DT2001</Type></Object>",
+             std::string(kArrayType) +
+                 "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>1</LBound><Elements>many</Elements></ArrayInfo></DataType>"),
          "DataType[DT2001ARR]/ArrayInfo/Elements: \"many\""},
         {"empty enum label",
          genericObject("<Object><Index>#x2000</Index><Type>DT2000</Type></Object>",
@@ -191,11 +205,14 @@ TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
                        "<Type>DTMODE</Type></SubItem></DataType>"
                        "<DataType><Name>DTMODE</Name><EnumInfo><Text/><Enum>0</Enum></EnumInfo></DataType>"),
          "DataType[DTMODE]/EnumInfo/Text: empty text"},
-        {"channel count", esiDocument(deviceOf(2, "<Profile><ProfileNo>402</ProfileNo><ChannelCount>two</ChannelCount></Profile>")),
+        {"channel count",
+         esiDocument(deviceOf(2, "<Profile><ProfileNo>402</ProfileNo><ChannelCount>two</ChannelCount></Profile>")),
          "Profile/ChannelCount: \"two\""},
-        {"slot increment", esiDocument(deviceOf(2, "<Profile><ProfileNo>402</ProfileNo></Profile><Slots SlotIndexIncrement=\"#x40G\"/>")),
+        {"slot increment",
+         esiDocument(deviceOf(2, "<Profile><ProfileNo>402</ProfileNo></Profile><Slots SlotIndexIncrement=\"#x40G\"/>")),
          "Slots attribute SlotIndexIncrement: \"#x40G\""},
-        {"not well-formed", "<EtherCATInfo>\n<Vendor>\n</Vendr>", "not well-formed XML at line 3: Start-end tags mismatch"},
+        {"not well-formed", "<EtherCATInfo>\n<Vendor>\n</Vendr>",
+         "not well-formed XML at line 3: Start-end tags mismatch"},
         {"empty file", "", "not well-formed XML at line 1: No document element found"},
     };
     for (const BrokenCase& c : cases) {

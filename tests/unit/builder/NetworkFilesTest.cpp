@@ -10,9 +10,10 @@ TEST(NetworkFiles, WriteTheRowsIdentityInTableOrder)
 {
     const SingleDocumentBuild build(deviceOf(4, "<Sm>MBoxOut</Sm>"));
     EXPECT_EQ(childNames(build.tempupload(4)),
-              (Names{"Position", "Alias", "ProductCode", "VendorID", "RevisionNo", "SerialNo", "SlaveType", "SlaveTypeName",
-                     "Dc", "DcSupport", "DcSetup", "DomainNo", "DomainType", "SyncManager"}));
-    EXPECT_EQ(textsAt(build.tempupload(4), "*[position() <= 6]"), (Names{"4", "0", "3299156", "5524812", "131072", "0"}));
+              (Names{"Position", "Alias", "ProductCode", "VendorID", "RevisionNo", "SerialNo", "SlaveType",
+                     "SlaveTypeName", "Dc", "DcSupport", "DcSetup", "DomainNo", "DomainType", "SyncManager"}));
+    EXPECT_EQ(textsAt(build.tempupload(4), "*[position() <= 6]"),
+              (Names{"4", "0", "3299156", "5524812", "131072", "0"}));
     EXPECT_EQ(textAt(build.tempupload(4), "SlaveTypeName"), "QX-3257");
 
     const pugi::xml_node pdo = build.pdo(4);
@@ -35,13 +36,17 @@ struct SlaveCase {
     const char* domainNo;
 };
 
-std::string profile(const char* number) { return std::string("<Profile><ProfileNo>") + number + "</ProfileNo></Profile>"; }
+std::string profile(const char* number)
+{
+    return std::string("<Profile><ProfileNo>") + number + "</ProfileNo></Profile>";
+}
 
 std::string opModes(std::initializer_list<const char*> assignActivates)
 {
     std::string dc = "<Dc>";
     for (const char* assign : assignActivates)
-        dc += std::string("<OpMode><Name>m</Name><Desc>mode</Desc>") + (*assign ? "<AssignActivate>" + std::string(assign) + "</AssignActivate>" : "") + "</OpMode>";
+        dc += std::string("<OpMode><Name>m</Name><Desc>mode</Desc>") +
+              (*assign ? "<AssignActivate>" + std::string(assign) + "</AssignActivate>" : "") + "</OpMode>";
     return dc + "</Dc>";
 }
 
@@ -54,7 +59,8 @@ TEST(NetworkFiles, SlaveTypeAndDistributedClockSettingsFollowProfileAndOpModes)
         {"free run only", 3, opModes({"#x0000"}), "0", 1, "1", "0", "0"},
         {"op mode without AssignActivate", 3, opModes({""}), "0", 0, "1", "0", "0"},
         {"no Dc", 3, "", "0", 0, "1", "0", "0"},
-        {"profile in ChannelInfo", 2, "<Profile><ChannelInfo><ProfileNo>402</ProfileNo></ChannelInfo></Profile>", "1", 0, "1", "1", "1"},
+        {"profile in ChannelInfo", 2, "<Profile><ChannelInfo><ProfileNo>402</ProfileNo></ChannelInfo></Profile>", "1",
+         0, "1", "1", "1"},
         {"profile not exactly 402", 2, profile("0402"), "0", 0, "1", "0", "0"},
         {"one-axis stepper whatever its profile", 0, profile("402"), "2", 0, "1", "0", "1"},
         {"four-axis stepper", 1, profile("5001") + opModes({"#x0300", "#x0300"}), "3", 4, "3", "0", "1"},
@@ -117,7 +123,8 @@ TEST(SyncManagers, ListAssignedPdosUnderTheirSyncManagerAndUnassignedOnesUnderTh
 
     const pugi::xml_node third = slave.find_child_by_attribute("SyncManager", "Sm", "3");
     EXPECT_EQ(childNames(third), (Names{"Index", "Direction", "WatchdogMode", "RxPDO"})) << "no unassigned PDO here";
-    EXPECT_EQ(childNames(third.child("RxPDO")), (Names{"Default", "Index", "Name"})) << "True does not make it mandatory";
+    EXPECT_EQ(childNames(third.child("RxPDO")), (Names{"Default", "Index", "Name"}))
+        << "True does not make it mandatory";
     EXPECT_EQ(textsAt(third, "RxPDO/*"), (Names{"3", "5634", "-----"}));
 
     const pugi::xml_node inputs = slave.find_child_by_attribute("SyncManager", "Sm", "4").child("TxPDO");
@@ -154,7 +161,8 @@ TEST(SyncManagers, StepperRowsListSyncManagersButCopyNoPdo)
     for (int row : {0, 1}) {
         const SingleDocumentBuild build(deviceOf(row, kProcessData));
         EXPECT_EQ(textsAt(build.tempupload(row), "SyncManager/@Sm").size(), 6u);
-        EXPECT_TRUE(build.tempupload(row).select_nodes("SyncManager/_RxPDO | SyncManager[@Sm='4']/*[Name='Inputs']").empty());
+        EXPECT_TRUE(
+            build.tempupload(row).select_nodes("SyncManager/_RxPDO | SyncManager[@Sm='4']/*[Name='Inputs']").empty());
         EXPECT_EQ(childNames(build.pdo(row)), Names{"Alias"});
     }
 }

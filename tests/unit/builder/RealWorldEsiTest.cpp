@@ -49,7 +49,8 @@ void replaceOnce(std::string& text, size_t from, const std::string& what, const 
 std::string ourIdentity(int row)
 {
     const StSlaveIdentify models;
-    return "ProductCode=\"#x" + hex_(models.ProductCode[row]) + "\" RevisionNo=\"#x" + hex_(models.RevisionNO[row]) + "\"";
+    return "ProductCode=\"#x" + hex_(models.ProductCode[row]) + "\" RevisionNo=\"#x" + hex_(models.RevisionNO[row]) +
+           "\"";
 }
 
 // The vendor becomes ours and the device gets the row's product code and revision.
@@ -68,9 +69,11 @@ Names describedIndices(const std::string& text, int row)
     pugi::xml_document esi;
     EXPECT_TRUE(esi.load_buffer(text.data(), text.size()));
     const StSlaveIdentify models;
-    const std::string query = "//Descriptions/Devices/Device[Type/@ProductCode='#x" + hex_(models.ProductCode[row]) + "']";
+    const std::string query =
+        "//Descriptions/Devices/Device[Type/@ProductCode='#x" + hex_(models.ProductCode[row]) + "']";
     Names indices;
-    for (const pugi::xpath_node& object : esi.select_node(query.c_str()).node().select_nodes(".//Objects/Object/Index")) {
+    for (const pugi::xpath_node& object :
+         esi.select_node(query.c_str()).node().select_nodes(".//Objects/Object/Index")) {
         const std::string index = object.node().text().get();
         indices.push_back(upperCase(index.substr(index.find_first_not_of("#x"))));
     }
@@ -110,6 +113,8 @@ TEST_P(RealWorldEsi, DescribesOurModelWithEveryObjectOfTheDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThirdPartyFiles, RealWorldEsi, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<RealWorldCase>& info) { return "row" + std::to_string(info.param.row); });
+                         [](const ::testing::TestParamInfo<RealWorldCase>& info) {
+                             return "row" + std::to_string(info.param.row);
+                         });
 
 } // namespace

@@ -45,7 +45,8 @@ std::string ScratchDirectory::read(const std::string& name) const
 std::vector<std::string> ScratchDirectory::names(const std::string& folder) const
 {
     std::vector<std::string> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_ / folder)) found.push_back(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_ / folder))
+        found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
 }
