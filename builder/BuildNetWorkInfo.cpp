@@ -31,10 +31,11 @@ std::string readWholeFile(const std::string& path)
     const fs::path file = fs::u8path(path);
     std::error_code error;
     if (!fs::is_regular_file(file, error)) throw EsiError(path + ": cannot be read: not a file");
+    const uintmax_t size = fs::file_size(file, error);
     std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<size_t>(fs::file_size(file, error)), '\0');
-    if (!in || error || !in.read(&text[0], static_cast<std::streamsize>(text.size())))
-        throw EsiError(path + ": cannot be read");
+    if (error || !in) throw EsiError(path + ": cannot be read");
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(&text[0], static_cast<std::streamsize>(text.size()))) throw EsiError(path + ": cannot be read");
     return text;
 }
 

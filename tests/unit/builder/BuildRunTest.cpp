@@ -200,6 +200,21 @@ TEST(BuildRun, ABrokenFileEndsTheRunAndLeavesTheEarlierFiles)
     }
 }
 
+TEST(BuildRun, AnEntryThatCannotBeReadEndsTheRun)
+{
+    ScratchDirectory folder;
+    writeSixModels(folder);
+    fs::remove(folder.path() / "ESI/row3.xml");
+    fs::create_directories(folder.path() / "ESI/folder.xml");
+    RecordingParent parent;
+    try {
+        BuildNetWorkInfo().run(parent);
+        ADD_FAILURE() << "no error";
+    } catch (const EsiError& error) {
+        EXPECT_EQ(std::string(error.what()), "./ESI/folder.xml: cannot be read: not a file");
+    }
+}
+
 TEST(BuildRun, AFileThatCannotBeWrittenLeavesAllEarlierFiles)
 {
     ScratchDirectory folder;
