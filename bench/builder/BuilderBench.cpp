@@ -1,0 +1,154 @@
+// Times build-netinfo against xmllint --noout over the same ESI files and reports the median
+// of each, their ratio and the builder's peak memory against the input size.
+// Usage: builder_bench <build-netinfo> <esi folder>
+#include "LargeEsi.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr double kRatioTarget = 1.5;
+constexpr double kMemoryTarget = 5.0;
+
+struct Measurement {
+    double ms;    // wall clock
+    double cpuMs; // user and system
+    long peakKb;
+};
+
+double msOf(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+
+// Runs the program in the folder with its output discarded; exits when it fails.
+Measurement runIn(const fs::path& folder, const std::vector<std::string>& command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed in %s (status %d)\n", command[0].c_str(), folder.c_str(), status);
+        std::exit(1);
+    }
+    return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), usage.ru_maxrss};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Case {
+    std::string name;
+    fs::path folder; // holds ESI/
+};
+
+std::vector<std::string> esiFilesOf(const Case& c)
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(c.folder / "ESI"))
+        files.push_back("ESI/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+uintmax_t inputBytes(const Case& c)
+{
+    uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(c.folder / "ESI")) bytes += entry.file_size();
+    return bytes;
+}
+
+bool measure(const Case& c, const std::string& builder)
+{
+    std::vector<std::string> lint = {"xmllint", "--noout"};
+    for (const std::string& file : esiFilesOf(c)) lint.push_back(file);
+    std::vector<double> builderMs, builderCpu, lintMs, lintCpu;
+    long builderKb = 0;
+    long lintKb = 0;
+    runIn(c.folder, {builder}); // warm the file cache
+    for (int run = 0; run < kRuns; ++run) {
+        const Measurement built = runIn(c.folder, {builder});
+        builderMs.push_back(built.ms);
+        builderCpu.push_back(built.cpuMs);
+        builderKb = std::max(builderKb, built.peakKb);
+        const Measurement linted = runIn(c.folder, lint);
+        lintMs.push_back(linted.ms);
+        lintCpu.push_back(linted.cpuMs);
+        lintKb = std::max(lintKb, linted.peakKb);
+    }
+    const double inputMb = static_cast<double>(inputBytes(c)) / 1e6;
+    const double ratio = median(builderMs) / median(lintMs);
+    const double memory = builderKb * 1024.0 / 1e6 / inputMb;
+    std::printf("%-18s %6.1f MB | %8.1f %8.1f ms | %8.1f %8.1f ms | %5.2f %5.2f | %7.1f %7.1f MB | %5.2f\n",
+                c.name.c_str(), inputMb, median(builderMs), median(builderCpu), median(lintMs), median(lintCpu), ratio,
+                median(builderCpu) / median(lintCpu), builderKb * 1024.0 / 1e6, lintKb * 1024.0 / 1e6, memory);
+    return ratio <= kRatioTarget && memory <= kMemoryTarget;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <build-netinfo> <esi folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string builder = fs::absolute(argv[1]).string();
+    char pattern[] = "/tmp/builder-bench-XXXXXX";
+    const fs::path scratch = mkdtemp(pattern);
+
+    std::vector<Case> cases;
+    Case project{"project ESI files", scratch / "project"};
+    fs::create_directories(project.folder / "ESI");
+    for (const fs::directory_entry& entry : fs::directory_iterator(argv[2]))
+        if (entry.path().extension() == ".xml")
+            fs::copy_file(entry.path(), project.folder / "ESI" / entry.path().filename());
+    if (fs::is_empty(project.folder / "ESI"))
+        std::printf("No ESI files in %s: only the generated description is measured.\n", argv[2]);
+    else
+        cases.push_back(project);
+    Case large{"generated ESI", scratch / "large"};
+    fs::create_directories(large.folder / "ESI");
+    std::ofstream(large.folder / "ESI" / "generated.xml", std::ios::binary) << largeEsi(20'000'000);
+    cases.push_back(large);
+
+    std::printf("Medians of %d runs; targets: ratio <= %.1f, peak RSS <= %.0f x input\n", kRuns, kRatioTarget,
+                kMemoryTarget);
+    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "", "", "builder wall   cpu", "xmllint wall   cpu",
+                "ratio w/cpu", "peak RSS bld  lint", "bld RSS");
+    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "case", "input", "", "", "", "", "/input");
+    bool met = true;
+    for (const Case& c : cases) met = measure(c, builder) && met;
+    std::printf("Targets %s\n", met ? "met" : "NOT met");
+    fs::remove_all(scratch);
+    return 0;
+}

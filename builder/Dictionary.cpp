@@ -1,0 +1,225 @@
+#include "Dictionary.h"
+
+#include "DataTypeIndex.h"
+#include "DefaultText.h"
+#include "EsiReading.h"
+#include "NumberText.h"
+#include "XmlFragment.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Far more than any object can hold (sub-indices have 8 bits); a larger count is a broken
+// description, not a reason to fill memory.
+constexpr int64_t kMaxArrayElements = 0x10000;
+
+// Objects are parsed into the tree in batches of about this much text.
+constexpr size_t kFragmentBytes = XmlFragment::kReservedBytes / 2;
+
+struct ObjectContext {
+    const DataTypeIndex& types;
+    std::string index;                     // upper-case hex digits, no prefix
+    bool mapping = false;                  // a PDO mapping object (0x1600-0x17FF, 0x1A00-0x1BFF)
+    std::vector<pugi::xml_node> infoItems; // the object's Info sub-items, paired with members by position
+};
+
+std::string objectIndexText(const pugi::xml_node& index)
+{
+    const std::string text = usedText(index);
+    const size_t start = text.find_first_not_of("#x");
+    return upperCase(start == std::string::npos ? std::string() : text.substr(start));
+}
+
+bool isMappingIndex(const std::string& index)
+{
+    for (const char* prefix : {"16", "17", "1A", "1B"})
+        if (index.compare(0, 2, prefix) == 0) return true;
+    return false;
+}
+
+struct DefaultSource {
+    pugi::xml_node element;
+    bool fromSubItem = false;
+};
+
+// The object's own default first; a record or array has it on its sub-items, where a
+// DefaultValue on any sub-item is preferred to DefaultData on the first.
+DefaultSource defaultSourceOf(const pugi::xml_node& object)
+{
+    if (pugi::xml_node found = firstOnPath(object, {"Info", "DefaultData"})) return {found, false};
+    if (pugi::xml_node found = firstOnPath(object, {"Info", "DefaultValue"})) return {found, false};
+    if (pugi::xml_node found = firstOnPath(object, {"Info", "SubItem", "Info", "DefaultValue"})) return {found, true};
+    if (pugi::xml_node found = firstOnPath(object, {"Info", "SubItem", "Info", "DefaultData"})) return {found, true};
+    return {};
+}
+
+struct ObjectValue {
+    std::string type;
+    int64_t bits = 0;
+    bool structured = false;
+    bool string = false;
+    std::string defaultText;
+};
+
+std::string valueText(const ObjectValue& value)
+{
+    if (value.string) return textOfHexBytes(value.defaultText);
+    std::string digits = hexDigitsOf(value.defaultText);
+    if (digits.empty()) digits = "0";
+    const uint64_t number = valueOfDigits(digits);
+    if (value.structured) return number > 0 ? ">" + std::to_string(number) + "<" : std::string();
+    // Objects of one or two bits (and those of unknown size) show the bare digits.
+    if (static_cast<int64_t>(digits.size()) >= value.bits) return digits;
+    return "0x" + filledToBits(digits, value.bits) + "(" + std::to_string(number) + ")";
+}
+
+ObjectValue objectValueOf(const pugi::xml_node& object)
+{
+    ObjectValue value;
+    if (const pugi::xml_node bitSize = object.child("BitSize")) value.bits = numberOf(bitSize);
+    if (const pugi::xml_node type = object.child("Type")) value.type = usedText(type);
+    value.structured = startsWithIgnoringCase(value.type, "DT");
+    value.string = startsWithIgnoringCase(value.type, "STRING");
+    const DefaultSource source = defaultSourceOf(object);
+    if (source.element) value.defaultText = usedText(source.element);
+    if (source.fromSubItem) value.structured = true;
+    if (source.fromSubItem || (!source.element && object.child("Info"))) value.bits = 0;
+    return value;
+}
+
+std::string accessOf(const pugi::xml_node& owner)
+{
+    const pugi::xml_node access = firstOnPath(owner, {"Flags", "Access"});
+    return access ? upperCase(usedText(access)) : std::string();
+}
+
+// The default of the object's Info sub-item at this position, "00" when there is none.
+std::string infoDefaultAt(const ObjectContext& object, size_t position)
+{
+    if (position >= object.infoItems.size()) return "00";
+    const pugi::xml_node item = object.infoItems[position];
+    pugi::xml_node found = firstOnPath(item, {"Info", "DefaultData"});
+    if (!found) found = firstOnPath(item, {"Info", "DefaultValue"});
+    return found ? usedText(found) : "00";
+}
+
+void appendEnums(XmlFragment& out, const pugi::xml_node& enumType)
+{
+    for (const pugi::xml_node& info : enumType.children("EnumInfo")) {
+        const pugi::xml_node value = info.child("Enum");
+        const pugi::xml_node label = info.child("Text");
+        out.element("Enum", (value ? usedText(value) : std::string()) + ":\"" +
+                                (label ? usedText(label) : std::string()) + "\"");
+    }
+}
+
+void appendRecordMember(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member, size_t position,
+                        int64_t& bits)
+{
+    out.open("SubObject");
+    out.element("Subindex", object.index + ":" + subIndexText(numberOf(member.child("SubIdx"))));
+    if (const pugi::xml_node name = member.child("Name")) out.element("Name", name.text().get());
+    if (firstOnPath(member, {"Flags", "Access"})) out.element("Flag", accessOf(member));
+    std::string type;
+    if (const pugi::xml_node typeNode = member.child("Type")) out.element("Type", type = usedText(typeNode));
+    if (const pugi::xml_node bitSize = member.child("BitSize")) {
+        const std::string text = usedText(bitSize);
+        out.element("BitSize", text);
+        bits = int_(text);
+    }
+    if (!object.infoItems.empty())
+        out.element("Value", memberValueText(infoDefaultAt(object, position), bits, object.mapping));
+    if (startsWithIgnoringCase(type, "DT"))
+        if (const pugi::xml_node enumType = object.types.find(type)) appendEnums(out, enumType);
+    out.close("SubObject");
+}
+
+void appendArrayMembers(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member)
+{
+    const std::string access = accessOf(member);
+    const std::string typeName = member.child("Type").text().get();
+    const pugi::xml_node arrayType = object.types.find(typeName);
+    if (!arrayType) throw EsiError(describe(member) + ": no data type \"" + typeName + "\" for the array");
+    const pugi::xml_node lowerBound = firstOnPath(arrayType, {"ArrayInfo", "LBound"});
+    const pugi::xml_node elements = firstOnPath(arrayType, {"ArrayInfo", "Elements"});
+    if (!lowerBound || !elements) throw EsiError(describe(arrayType) + ": no ArrayInfo with LBound and Elements");
+    const int64_t first = numberOf(lowerBound);
+    const int64_t count = numberOf(elements);
+    if (count > kMaxArrayElements) throw EsiError(describe(elements) + ": too many elements");
+    for (int64_t element = first; element < first + count; ++element) {
+        out.open("SubObject");
+        out.element("Subindex", object.index + ":" + subIndexText(element));
+        out.element("Name", "SubIndex00" + std::to_string(element));
+        out.element("Flag", access);
+        out.close("SubObject");
+    }
+}
+
+// The data type's sub-items after sub-index 0: record members carry a SubIdx, array
+// members stand for a run of elements.
+void appendMembers(XmlFragment& out, ObjectContext& object, const pugi::xml_node& source, const std::string& type,
+                   int64_t bits)
+{
+    const pugi::xml_node dataType = object.types.find(type);
+    if (!dataType) return;
+    for (const pugi::xml_node& item : source.child("Info").children("SubItem")) object.infoItems.push_back(item);
+    size_t position = 0;
+    for (const pugi::xml_node& member : dataType.children("SubItem")) {
+        if (position++ == 0) continue;
+        if (member.child("SubIdx"))
+            appendRecordMember(out, object, member, position - 1, bits);
+        else
+            appendArrayMembers(out, object, member);
+    }
+}
+
+void appendObject(XmlFragment& out, const DataTypeIndex& types, const pugi::xml_node& source)
+{
+    out.open("Object");
+    ObjectContext object{types, std::string(), false, {}};
+    if (const pugi::xml_node index = source.child("Index")) {
+        object.index = objectIndexText(index);
+        out.element("Index", object.index);
+    }
+    object.mapping = isMappingIndex(object.index);
+    if (const pugi::xml_node name = source.child("Name")) out.element("Name", name.text().get());
+    if (firstOnPath(source, {"Flags", "Access"})) out.element("Flags", accessOf(source));
+    ObjectValue value = objectValueOf(source);
+    out.element("Value", valueText(value));
+    out.element("Type", value.type);
+    if (const pugi::xml_node bitSize = source.child("BitSize")) {
+        out.element("BitSize", upperCase(bitSize.text().get()));
+        value.bits = numberOf(bitSize);
+    }
+    appendMembers(out, object, source, value.type, value.bits);
+    out.close("Object");
+}
+
+} // namespace
+
+void writeDictionaryHeader(MatchedSlave& slave)
+{
+    const StSlaveIdentify& models = slave.models;
+    const int row = slave.row;
+    appendText(slave.sdo, "Alias", std::to_string(models.Alias[row]));
+    appendText(slave.sdo, "VendorID", std::to_string(models.Vendor[row]));
+    appendText(slave.sdo, "ProductCode", std::to_string(models.ProductCode[row]));
+    appendText(slave.sdo, "RevisionNo", std::to_string(models.RevisionNO[row]));
+    appendText(slave.sdo, "Name", models.Name[row]);
+    slave.sdo.append_child("Objects");
+}
+
+void writeDictionary(MatchedSlave& slave)
+{
+    const DataTypeIndex types(slave.device);
+    const pugi::xml_node objects = slave.sdo.child("Objects");
+    XmlFragment out;
+    forEachElementBelow(slave.device, [&](const pugi::xml_node& element) {
+        if (!isChildStep(element, "Objects", "Object")) return;
+        appendObject(out, types, element);
+        if (out.size() > kFragmentBytes) out.flushTo(objects);
+    });
+    out.flushTo(objects);
+}

@@ -1,0 +1,147 @@
+#include "EsiReading.h"
+
+#include <cctype>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+std::string withoutHexMarks(const std::string& text)
+{
+    std::string rest;
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        if (text.compare(pos, 2, "#x") == 0) {
+            ++pos;
+            continue;
+        }
+        rest += text[pos];
+    }
+    return rest;
+}
+
+// [blanks][sign]digits[blanks]; false when anything is left over or the value needs more
+// than 64 bits.
+bool readWhole(const std::string& text, unsigned base, int64_t& out)
+{
+    size_t pos = 0;
+    const size_t end = text.size();
+    while (pos < end && isBlank(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < end && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    uint64_t value = 0;
+    size_t digits = 0;
+    for (; pos < end && digitValue(text[pos]) < static_cast<int>(base); ++pos, ++digits) {
+        const auto digit = static_cast<uint64_t>(digitValue(text[pos]));
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / base) return false;
+        value = value * base + digit;
+    }
+    while (pos < end && isBlank(text[pos])) ++pos;
+    if (digits == 0 || pos != end) return false;
+    out = static_cast<int64_t>(negative ? ~value + 1 : value);
+    return true;
+}
+
+pugi::xml_node firstOnPath(const pugi::xml_node& from, const char* const* name, const char* const* end)
+{
+    if (name == end) return from;
+    for (const pugi::xml_node& child : from.children(*name)) {
+        const pugi::xml_node found = firstOnPath(child, name + 1, end);
+        if (found) return found;
+    }
+    return pugi::xml_node();
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The text that tells one sibling from another in an error message.
+std::string markOf(const pugi::xml_node& element)
+{
+    for (const char* key : {"Index", "Name", "Type"}) {
+        const pugi::xml_node child = element.child(key);
+        if (child && child.text().get()[0] != '\0') return std::string("[") + child.text().get() + "]";
+    }
+    return std::string();
+}
+
+} // namespace
+
+int64_t str2int(const std::string& text)
+{
+    const bool hex = text.find("#x") != std::string::npos;
+    int64_t value = 0;
+    if (!readWhole(hex ? withoutHexMarks(text) : text, hex ? 16 : 10, value))
+        throw EsiError(quoted(text) + " is not a number");
+    return value;
+}
+
+int64_t numberOf(const pugi::xml_node& element)
+{
+    try {
+        return str2int(element.text().get());
+    } catch (const EsiError& error) {
+        throw EsiError(describe(element) + ": " + error.what());
+    }
+}
+
+int64_t numberOf(const pugi::xml_attribute& attribute, const pugi::xml_node& owner)
+{
+    try {
+        return str2int(attribute.value());
+    } catch (const EsiError& error) {
+        throw EsiError(describe(owner) + " attribute " + attribute.name() + ": " + error.what());
+    }
+}
+
+std::string usedText(const pugi::xml_node& element)
+{
+    const char* text = element.text().get();
+    if (text[0] == '\0') throw EsiError(describe(element) + ": empty text");
+    return text;
+}
+
+pugi::xml_node firstOnPath(const pugi::xml_node& from, std::initializer_list<const char*> names)
+{
+    return firstOnPath(from, names.begin(), names.end());
+}
+
+std::string describe(const pugi::xml_node& element)
+{
+    std::string path;
+    for (pugi::xml_node step = element; step && step.type() == pugi::node_element; step = step.parent())
+        path = "/" + std::string(step.name()) + markOf(step) + path;
+    return path;
+}
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool startsWithIgnoringCase(const std::string& text, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    return text.size() >= length && upperCase(text.substr(0, length)) == upperCase(prefix);
+}
+
+pugi::xml_node appendText(pugi::xml_node parent, const char* name, const std::string& text)
+{
+    pugi::xml_node child = parent.append_child(name);
+    if (!text.empty()) child.text().set(text.c_str());
+    return child;
+}
+
+bool isChildStep(const pugi::xml_node& element, const char* parentName, const char* name)
+{
+    return std::strcmp(element.name(), name) == 0 && std::strcmp(element.parent().name(), parentName) == 0;
+}
