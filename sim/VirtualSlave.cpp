@@ -4,6 +4,7 @@
 #include "CommunicationObjects.h"
 #include "KdxApi.h"
 #include "KdxResult.h"
+#include "Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@ VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& 
     : description_(description), identity_(SlaveIdentity::of(description)), key_(key), store_(store),
       persistent_(store.load(key)), alState_(kAlStateInit)
 {
+    if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
 
 uint16_t VirtualSlave::alias() const { return persistent_.alias.value_or(description_.alias); }
@@ -22,6 +24,16 @@ bool VirtualSlave::writeAlias(uint16_t alias, std::string* error)
     changed.alias = alias;
     if (!store_.save(key_, changed, error)) return false;
     persistent_ = changed;
+    return true;
+}
+
+bool VirtualSlave::setFirmwareVersion(const std::string& version, std::string* error)
+{
+    PersistentSlaveState changed = persistent_;
+    changed.firmwareVersion = version;
+    if (!store_.save(key_, changed, error)) return false;
+    persistent_ = changed;
+    identity_.firmwareVersion = toWindows1252(version);
     return true;
 }
 

@@ -22,6 +22,10 @@ public:
     // unchanged) with the reason in error when it cannot be stored.
     bool writeAlias(uint16_t alias, std::string* error);
 
+    // Keeps the version of newly downloaded firmware, which the module then reports in its
+    // software version object, also after a restart; false with the reason when not stored.
+    bool setFirmwareVersion(const std::string& version, std::string* error);
+
     uint32_t alState() const { return alState_; }
     // Asks the slave for an AL state; returns the state it reached.
     uint32_t requestState(uint32_t state);
@@ -32,10 +36,10 @@ public:
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
 
-private:
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
     bool mailboxAnswers() const;
 
+private:
     SlaveDescription description_;
     SlaveIdentity identity_;
     SlaveKey key_;
