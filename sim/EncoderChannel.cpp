@@ -23,7 +23,7 @@ int64_t EncoderChannel::travelAt(int64_t runMs) const { return floorDiv(signal_.
 
 void EncoderChannel::advanceTo(int64_t runMs)
 {
-    if (runMs <= runMs_) return;
+    if (runMs < runMs_) return;
     const int64_t from = travelAt(runMs_);
     const int64_t to = travelAt(runMs);
     latchIndexPulses(from, to);

@@ -369,10 +369,12 @@ TEST(EncoderChannel, CompareWorksOnTheCountAfterAReset)
     EncoderChannel channel(0, signal(1000), table);
     channel.advanceTo(500);
     channel.resetCount();
-    channel.startEquidistantCompare(false, 100, 100);
+    channel.startEquidistantCompare(false, 0, 100);
+    channel.advanceTo(500);
+    EXPECT_EQ(channel.nextComparePosition(), 100) << "the count stands on 0 without moving";
     channel.advanceTo(750);
     EXPECT_EQ(channel.nextComparePosition(), 300);
-    EXPECT_EQ(channel.compare().reached(), 2u);
+    EXPECT_EQ(channel.compare().reached(), 3u);
 }
 
 TEST(EncoderChannels, MoveOnlyWhileRunning)
