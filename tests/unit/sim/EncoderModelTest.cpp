@@ -77,6 +77,8 @@ const EquidistantCase kEquidistantCases[] = {
     {"position at the count after a reset", 100, false, 0, 10, {{0, true}, {0}}, 1, 10},
 };
 
+void PrintTo(const EquidistantCase& c, std::ostream* out) { *out << c.what; }
+
 class EquidistantCompare : public ::testing::TestWithParam<EquidistantCase> {};
 
 TEST_P(EquidistantCompare, ReachesItsPositionsInOrder)
