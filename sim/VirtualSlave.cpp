@@ -4,6 +4,7 @@
 #include "CommunicationObjects.h"
 #include "KdxApi.h"
 #include "KdxResult.h"
+#include "Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,7 @@ VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& 
       }),
       encoders_(description.encoders, compareTable_)
 {
+    if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
 
 uint16_t VirtualSlave::alias() const { return persistent_.alias.value_or(description_.alias); }
@@ -27,6 +29,16 @@ bool VirtualSlave::writeAlias(uint16_t alias, std::string* error)
     changed.alias = alias;
     if (!store_.save(key_, changed, error)) return false;
     persistent_ = changed;
+    return true;
+}
+
+bool VirtualSlave::setFirmwareVersion(const std::string& version, std::string* error)
+{
+    PersistentSlaveState changed = persistent_;
+    changed.firmwareVersion = version;
+    if (!store_.save(key_, changed, error)) return false;
+    persistent_ = changed;
+    identity_.firmwareVersion = toWindows1252(version);
     return true;
 }
 

@@ -27,6 +27,10 @@ public:
     // unchanged) with the reason in error when it cannot be stored.
     bool writeAlias(uint16_t alias, std::string* error);
 
+    // Keeps the version of newly downloaded firmware, which the module then reports in its
+    // software version object, also after a restart; false with the reason when not stored.
+    bool setFirmwareVersion(const std::string& version, std::string* error);
+
     uint32_t alState() const { return alState_; }
     // Asks the slave for an AL state at that time on the network clock; returns the state
     // it reached.
@@ -41,10 +45,10 @@ public:
     // The module's encoder channels; none on a model without them.
     EncoderChannels& encoders() { return encoders_; }
 
-private:
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
     bool mailboxAnswers() const;
 
+private:
     SlaveDescription description_;
     SlaveIdentity identity_;
     SlaveKey key_;

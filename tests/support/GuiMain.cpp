@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kRuntimeFiles[] = {"IDD_DAQ_MOTION.glade", "icon", "KordaxMotion.dll", "sdo", "tempupload", "pdo", "ESI"};
+const char* const kRuntimeFiles[] = {"IDD_DAQ_MOTION.glade", "icon", "KordaxMotion.dll", "sdo", "tempupload", "pdo", "ESI", "firmware"};
 
 std::string makeWorkingDirectory()
 {
