@@ -37,19 +37,19 @@ void CEncoderDlg::run()
 
 bool CEncoderDlg::OnTimer()
 {
+    using EncoderPanel::showReading;
     TamselKordaxLib& lib = shell_.lib();
-    const auto channel = static_cast<uint16_t>(EncNo);
     int32_t count = 0;
-    const int16_t counted = lib.KDX_MC_GetEncCount(shell_.SelSlvNo, channel, count);
-    EncoderPanel::showReading(*countField_, counted, count);
+    const int16_t counted = lib.KDX_MC_GetEncCount(shell_.SelSlvNo, channel(), count);
+    showReading(*countField_, counted, count);
     int8_t latchIndex = 0;
     int32_t latchedCount = 0;
-    const int16_t latch = lib.KDX_MC_GetEncLatchCount(shell_.SelSlvNo, channel, latchIndex, latchedCount);
-    EncoderPanel::showReading(*latchIndexField_, latch, latchIndex);
-    EncoderPanel::showReading(*latchedCountField_, latch, latchedCount);
+    const int16_t latched = lib.KDX_MC_GetEncLatchCount(shell_.SelSlvNo, channel(), latchIndex, latchedCount);
+    showReading(*latchIndexField_, latched, latchIndex);
+    showReading(*latchedCountField_, latched, latchedCount);
     return true;
 }
 
 void CEncoderDlg::OnCbnSelchangeEncNo() { EncNo = channelList_->get_active_row_number(); }
 
-void CEncoderDlg::OnBnClickedReset() { EncoderPanel::resetCounts(shell_, static_cast<uint16_t>(EncNo)); }
+void CEncoderDlg::OnBnClickedReset() { EncoderPanel::resetCounts(shell_, channel()); }

@@ -22,6 +22,8 @@ public:
     int EncNo = 0;
 
 private:
+    uint16_t channel() const { return static_cast<uint16_t>(EncNo); }
+
     Gtk::ComboBoxText* channelList_;
     Gtk::Entry* countField_;
     Gtk::Entry* latchIndexField_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Entries of each channel's compare array.
 constexpr uint16_t kCompareArrayEntries = 200;

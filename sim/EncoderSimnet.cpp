@@ -76,7 +76,8 @@ EncoderSignal readSignal(const pugi::xml_node& node, const EncoderSignal& defaul
     EncoderSignal signal;
     signal.countsPerSecond = static_cast<int32_t>(readNumber(node, "countsPerSecond", -kMaxCountsPerSecond,
                                                              kMaxCountsPerSecond, defaults.countsPerSecond, place));
-    signal.indexEvery = static_cast<uint32_t>(readNumber(node, "indexEvery", 0, kMaxIndexEvery, defaults.indexEvery, place));
+    signal.indexEvery =
+        static_cast<uint32_t>(readNumber(node, "indexEvery", 0, kMaxIndexEvery, defaults.indexEvery, place));
     signal.inputPeriodMs =
         static_cast<uint32_t>(readNumber(node, "inputPeriodMs", 0, kMaxInputPeriodMs, defaults.inputPeriodMs, place));
     signal.inputHighMs =

@@ -99,7 +99,8 @@ TEST_F(CompareEncoderDialogTest, FailedStartIsReportedClearsTheSettingsAndKeepsT
     EXPECT_EQ(directions().get_active_row_number(), 0);
     EXPECT_EQ(channels().get_active_row_number(), 1) << "the channel returns to 0 only on success";
     pump(250);
-    EXPECT_EQ(panelCalls(), std::vector<std::string>{"KDX_StartDeviceOpTask(1, 20, 20) = 9"}) << "nothing else, no poll";
+    EXPECT_EQ(panelCalls(), std::vector<std::string>{"KDX_StartDeviceOpTask(1, 20, 20) = 9"})
+        << "nothing else, no poll";
 }
 
 TEST_F(CompareEncoderDialogTest, PollReadsInOrderAndShowsEveryValue)
