@@ -6,7 +6,7 @@
 bool SlaveDescription::operator==(const SlaveDescription& other) const
 {
     return productCode == other.productCode && alias == other.alias && firmwareVersion == other.firmwareVersion &&
-           deviceName == other.deviceName && faults == other.faults;
+           deviceName == other.deviceName && faults == other.faults && encoders == other.encoders;
 }
 
 SlaveDescription defaultSlave(uint32_t productCode)
@@ -15,6 +15,7 @@ SlaveDescription defaultSlave(uint32_t productCode)
     slave.productCode = productCode;
     slave.firmwareVersion = modelDefaults(productCode).firmwareVersion;
     slave.deviceName = defaultDeviceName(productCode);
+    slave.encoders = defaultEncoderSignals(productCode);
     return slave;
 }
 

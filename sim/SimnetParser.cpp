@@ -1,5 +1,6 @@
 #include "SimnetParser.h"
 
+#include "EncoderSimnet.h"
 #include "ModelDefaults.h"
 #include "StSlaveIdentify.h"
 
@@ -90,6 +91,8 @@ SlaveDescription readSlave(const pugi::xml_node& node, const std::string& place)
         if (!faults) throw ParseError{place + ": unknown fault \"" + unknown + "\""};
         slave.faults = *faults;
     }
+    if (const std::string error = readEncoderSignals(node, place, slave.encoders); !error.empty())
+        throw ParseError{error};
     return slave;
 }
 

@@ -11,7 +11,12 @@
 
 VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store)
     : description_(description), identity_(SlaveIdentity::of(description)), key_(key), store_(store),
-      persistent_(store.load(key)), alState_(kAlStateInit)
+      persistent_(store.load(key)), alState_(kAlStateInit),
+      compareTable_([this](uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes) {
+          uint32_t abortCode = 0;
+          return readObject(index, subindex, size, bytes, abortCode);
+      }),
+      encoders_(description.encoders, compareTable_)
 {
     if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
@@ -37,9 +42,10 @@ bool VirtualSlave::setFirmwareVersion(const std::string& version, std::string* e
     return true;
 }
 
-uint32_t VirtualSlave::requestState(uint32_t state)
+uint32_t VirtualSlave::requestState(uint32_t state, int64_t nowMs)
 {
     alState_ = state == kAlStateOp && description_.faults.has(SlaveFault::NoOp) ? kAlStateSafeOp : state;
+    encoders_.setRunning(alState_ == kAlStateOp, nowMs);
     return alState_;
 }
 

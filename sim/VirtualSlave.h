@@ -2,6 +2,8 @@
 // and what it keeps over a power cycle.
 #pragma once
 
+#include "CompareTable.h"
+#include "EncoderChannels.h"
 #include "NetworkDescription.h"
 #include "SlaveIdentity.h"
 #include "SlaveStateStore.h"
@@ -13,6 +15,9 @@ class VirtualSlave {
 public:
     // A module just powered up: INIT, with the state it kept from an earlier session.
     VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store);
+    // The encoder channels hold on to the slave's own compare table.
+    VirtualSlave(const VirtualSlave&) = delete;
+    VirtualSlave& operator=(const VirtualSlave&) = delete;
 
     const SlaveDescription& description() const { return description_; }
     const SlaveIdentity& identity() const { return identity_; }
@@ -27,14 +32,18 @@ public:
     bool setFirmwareVersion(const std::string& version, std::string* error);
 
     uint32_t alState() const { return alState_; }
-    // Asks the slave for an AL state; returns the state it reached.
-    uint32_t requestState(uint32_t state);
+    // Asks the slave for an AL state at that time on the network clock; returns the state
+    // it reached.
+    uint32_t requestState(uint32_t state, int64_t nowMs);
 
     // CoE SDO upload of size bytes into bytes: the entry's first size bytes, zero padded.
     // Returns a device-library result, with the module's abort code when it refused.
     int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
+
+    // The module's encoder channels; none on a model without them.
+    EncoderChannels& encoders() { return encoders_; }
 
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
     bool mailboxAnswers() const;
@@ -46,4 +55,6 @@ private:
     const SlaveStateStore& store_;
     PersistentSlaveState persistent_;
     uint32_t alState_;
+    ObjectCompareTable compareTable_;
+    EncoderChannels encoders_;
 };

@@ -70,8 +70,9 @@ const BadCall kBadCalls[] = {
     {"firmware file missing", true, [] { return KDX_FirmwareUpdate(0, "QX-3110.efw", "/nonexistent/QX-3110.efw"); }, kKdxOpenFileFailed},
     {"servo", true, [] { return KDX_MC_SetAxisServoON(0, 0, 1); }, kKdxSlaveTypeError},
     {"home", true, [] { return KDX_MC_AxisHomeStart(1, 0, 35, 1, 1, 1, 1, 0, 0, 0.0); }, kKdxSlaveTypeError},
-    {"compare", true, [] { return KDX_MC_GetEncNextComparePos(4, 0, &i8, &i32); }, kKdxSlaveTypeError},
-    {"ex latch", true, [] { return KDX_MC_GetEncExLatchCount(4, 0, &i32, &i32b); }, kKdxSlaveTypeError},
+    // Encoder channels outside OPERATIONAL
+    {"compare", true, [] { return KDX_MC_GetEncNextComparePos(4, 0, &i8, &i32); }, kKdxNotOperational},
+    {"ex latch", true, [] { return KDX_MC_GetEncExLatchCount(4, 0, &i32, &i32b); }, kKdxNotOperational},
 };
 
 // Names the case in test listings instead of dumping its bytes.
