@@ -305,15 +305,18 @@ TEST_F(MotionDialogTest, AbsoluteMoveArrivesOnThePoll)
     open(0, kProductQX3110);
     MessageBoxRecorder boxes;
     click("IDC_Motion_ServoOn");
+    type("IDC_Motion_Pos", "51200");
+    type("IDC_Motion_Vel", "51200");
     click("IDC_Motion_MoveAbs");
     ASSERT_EQ(calls("KDX_MC_AxisMoveAbs"), std::vector<std::string>{"KDX_MC_AxisMoveAbs(0, 0, 51200, 512000, 512000, 51200) = 0"});
 
     std::vector<long> positions;
     bool sawMotion = false;
-    for (int tick = 0; tick < 20 && text("IDC_Motion_Status") != "StandStill"; ++tick) {
+    for (int tick = 0; tick < 20; ++tick) {
         sim().advance(150);
         waitForPoll();
         positions.push_back(std::stol(text("IDC_Motion_ActPos")));
+        if (text("IDC_Motion_Status") == "StandStill") break;
         if (text("IDC_Motion_Status") == "DiscMotion" && text("IDC_Motion_ActVel") == "51200" &&
             ledFile("IDC_Motion_Led_Busy") == "icon/ledon_.png")
             sawMotion = true;

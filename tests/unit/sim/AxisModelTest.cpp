@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -63,6 +64,8 @@ struct ProfileCase {
     uint32_t velocity, acceleration, deceleration;
     int32_t distance;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.what; }
 
 // Duration of an ideal trapezoidal (or triangular) profile, in milliseconds.
 double idealDurationMs(const ProfileCase& c)
@@ -309,6 +312,8 @@ struct HomingCase {
     uint16_t switchSeen;    // input that must have come on during homing, 0 for none
 };
 
+void PrintTo(const HomingCase& c, std::ostream* out) { *out << "method " << c.method << " from " << c.start; }
+
 class Homing : public SmallMachine, public ::testing::WithParamInterface<HomingCase> {};
 
 // Machine: negative limit at -20000, home switch on at and below -8000, positive limit at
@@ -479,6 +484,8 @@ const Refusal kRefusals[] = {
     {"ErrorStop", toErrorStop, "ServoOn", powerOn, kKdxAxisError},
     {"ErrorStop", toErrorStop, "ServoOff", powerOff, kKdxOk},
 };
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.command << " in " << r.state; }
 
 class Refusals : public AxisModel, public ::testing::WithParamInterface<Refusal> {};
 
