@@ -6,7 +6,8 @@
 bool SlaveDescription::operator==(const SlaveDescription& other) const
 {
     return productCode == other.productCode && alias == other.alias && firmwareVersion == other.firmwareVersion &&
-           deviceName == other.deviceName && faults == other.faults && encoders == other.encoders;
+           deviceName == other.deviceName && faults == other.faults && encoders == other.encoders &&
+           axes == other.axes;
 }
 
 SlaveDescription defaultSlave(uint32_t productCode)
@@ -16,6 +17,7 @@ SlaveDescription defaultSlave(uint32_t productCode)
     slave.firmwareVersion = modelDefaults(productCode).firmwareVersion;
     slave.deviceName = defaultDeviceName(productCode);
     slave.encoders = defaultEncoderSignals(productCode);
+    slave.axes = defaultAxes(productCode);
     return slave;
 }
 

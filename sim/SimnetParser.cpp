@@ -2,6 +2,7 @@
 
 #include "EncoderSimnet.h"
 #include "ModelDefaults.h"
+#include "SimnetAxes.h"
 #include "StSlaveIdentify.h"
 
 #include <pugixml.hpp>
@@ -93,6 +94,8 @@ SlaveDescription readSlave(const pugi::xml_node& node, const std::string& place)
     }
     if (const std::string error = readEncoderSignals(node, place, slave.encoders); !error.empty())
         throw ParseError{error};
+    const std::string axisError = readAxisSettings(node, slave.axes);
+    if (!axisError.empty()) throw ParseError{place + ", " + axisError};
     return slave;
 }
 

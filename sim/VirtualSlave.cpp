@@ -16,7 +16,8 @@ VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& 
           uint32_t abortCode = 0;
           return readObject(index, subindex, size, bytes, abortCode);
       }),
-      encoders_(description.encoders, compareTable_)
+      encoders_(description.encoders, compareTable_),
+      axes_(description.productCode, description.axes)
 {
     if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
@@ -46,6 +47,7 @@ uint32_t VirtualSlave::requestState(uint32_t state, int64_t nowMs)
 {
     alState_ = state == kAlStateOp && description_.faults.has(SlaveFault::NoOp) ? kAlStateSafeOp : state;
     encoders_.setRunning(alState_ == kAlStateOp, nowMs);
+    axes_.followAlState(alState_, nowMs);
     return alState_;
 }
 

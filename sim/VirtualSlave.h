@@ -1,9 +1,10 @@
-// One module on the opened adapter: its identity, AL state, station alias and objects,
-// and what it keeps over a power cycle.
+// One module on the opened adapter: its identity, AL state, station alias, objects and
+// axes, and what it keeps over a power cycle.
 #pragma once
 
 #include "CompareTable.h"
 #include "EncoderChannels.h"
+#include "MotionAxes.h"
 #include "NetworkDescription.h"
 #include "SlaveIdentity.h"
 #include "SlaveStateStore.h"
@@ -45,6 +46,9 @@ public:
     // The module's encoder channels; none on a model without them.
     EncoderChannels& encoders() { return encoders_; }
 
+    // The module's axes; none on a model without them.
+    MotionAxes& axes() { return axes_; }
+
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
     bool mailboxAnswers() const;
 
@@ -57,4 +61,5 @@ private:
     uint32_t alState_;
     ObjectCompareTable compareTable_;
     EncoderChannels encoders_;
+    MotionAxes axes_;
 };
