@@ -3,10 +3,12 @@
 #pragma once
 
 #include "NetworkDescription.h"
+#include "ObjectDictionary.h"
 #include "SlaveIdentity.h"
 #include "SlaveStateStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class VirtualSlave {
@@ -26,11 +28,15 @@ public:
     // Asks the slave for an AL state; returns the state it reached.
     uint32_t requestState(uint32_t state);
 
-    // CoE SDO upload of size bytes into bytes: the entry's first size bytes, zero padded.
-    // Returns a device-library result, with the module's abort code when it refused.
-    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
+    // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
+    // module's abort code when it refused. Identity, name and versions come from the bus
+    // layer (so simnet.xml can change them), everything else from the model's dictionary.
+    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode);
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
+
+    // The module's dictionary, made from its model's on first use.
+    ObjectDictionary& dictionary();
 
 private:
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
@@ -42,4 +48,5 @@ private:
     const SlaveStateStore& store_;
     PersistentSlaveState persistent_;
     uint32_t alState_;
+    std::optional<ObjectDictionary> dictionary_;
 };
