@@ -42,6 +42,7 @@ Glib::ustring textAt(const Gtk::TreeIter& row, int column)
 }
 
 const std::vector<std::string> kNoEnums;
+const std::string kNoText;
 
 } // namespace
 
@@ -88,32 +89,30 @@ int CSdoTreeDlg::viewSdo()
     UpdateList.clear();
     SdoEnumList.clear();
     EnumList.clear();
-    store_->clear();
-    const DictionaryLoad load = loadDictionary(shell_.SelSlvProduct);
-    if (load.status != DictionaryLoad::Loaded) {
-        showError(shell_, &window(), messageTitle_, loadFailureText(load));
-        return -1;
-    }
-    fill(load.objects);
-    return 0;
-}
-
-void CSdoTreeDlg::fill(const std::vector<DictionaryObject>& objects)
-{
-    // A view that follows every insertion makes filling several times slower.
+    // A view that follows every removal and insertion makes filling many times slower.
     view_->unset_model();
-    for (const DictionaryObject& object : objects) {
-        if (!showsObject(object)) continue;
-        GtkTreeIter parent = appendRow(SdoRow::ofObject(object.entry), object.entry.enums, nullptr);
-        for (const DictionaryEntry& sub : object.subObjects) appendRow(SdoRow::ofSubObject(sub), sub.enums, &parent);
-    }
+    store_->clear();
+    DictionaryLoad load = loadDictionary(shell_.SelSlvProduct);
+    if (load.status == DictionaryLoad::Loaded) fill(load.objects);
     view_->set_model(store_);
+    if (load.status == DictionaryLoad::Loaded) return 0;
+    showError(shell_, &window(), messageTitle_, loadFailureText(load));
+    return -1;
 }
 
-GtkTreeIter CSdoTreeDlg::appendRow(const SdoRow& row, const std::vector<std::string>& enums, GtkTreeIter* parent)
+void CSdoTreeDlg::fill(std::vector<DictionaryObject>& objects)
 {
-    const std::string* texts[kColumnCount] = {&row.index, &row.name,    &row.access, &row.current,
-                                              &row.defaultValue, &row.type, &row.size};
+    for (DictionaryObject& object : objects) {
+        if (!showsObject(object)) continue;
+        GtkTreeIter parent = appendRow(object.entry, initialCurrentValue(object.entry), nullptr);
+        for (DictionaryEntry& sub : object.subObjects) appendRow(sub, kNoText, &parent);
+    }
+}
+
+GtkTreeIter CSdoTreeDlg::appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent)
+{
+    const std::string* texts[kColumnCount] = {&entry.index,        &entry.name, &entry.access, &current,
+                                              &entry.defaultValue, &entry.type, &entry.bitSize};
     int columns[kColumnCount];
     GValue values[kColumnCount] = {};
     for (int column = 0; column < kColumnCount; ++column) {
@@ -125,8 +124,8 @@ GtkTreeIter CSdoTreeDlg::appendRow(const SdoRow& row, const std::vector<std::str
     GtkTreeIter added;
     gtk_tree_store_insert_with_valuesv(store_->gobj(), &added, parent, -1, columns, values, kColumnCount);
     for (GValue& value : values) g_value_unset(&value);
-    SdoEnumList.push_back(row.index);
-    EnumList.push_back(enums);
+    SdoEnumList.push_back(entry.index);
+    EnumList.push_back(std::move(entry.enums));
     return added;
 }
 
@@ -195,8 +194,9 @@ std::pair<int, int64_t> CSdoTreeDlg::readSdo(const Gtk::TreePath& path, int RW)
     const int16_t result = shell_.lib().KDX_GetSdoObject(shell_.SelSlvNo, address.index, address.subindex,
                                                          static_cast<uint16_t>(size), data, abortCode);
     if (result != 0) return {0, 0};
-    if (const auto shown = shownValue(data, row.type, size, enumsOf(row.index)))
-        iter->set_value(colCurrent, Glib::ustring(*shown));
+    const auto shown = shownValue(data, row.type, size, enumsOf(row.index));
+    // An unchanged text is not set again: each change redraws the row, and most polls change nothing.
+    if (shown && *shown != row.current) iter->set_value(colCurrent, Glib::ustring(*shown));
     return {0, valueOfBuffer(data, row.type)};
 }
 

@@ -69,8 +69,9 @@ protected:
     const std::vector<std::string>* enumsOf(const std::string& indexText) const;
 
 private:
-    void fill(const std::vector<DictionaryObject>& objects);
-    GtkTreeIter appendRow(const SdoRow& row, const std::vector<std::string>& enums, GtkTreeIter* parent);
+    // Takes the enumeration lists out of the objects.
+    void fill(std::vector<DictionaryObject>& objects);
+    GtkTreeIter appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent);
     // The positions of the rows on screen, children of expanded objects in place of them.
     void buildUpdateList();
     void editSelectedRow();

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -84,12 +83,11 @@ size_t lineAt(const std::string& text, ptrdiff_t offset)
 
 bool readWholeFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
+    text.resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    return static_cast<bool>(in.read(&text[0], static_cast<std::streamsize>(text.size())));
 }
 
 pugi::xml_node slaveWithProduct(const pugi::xml_document& document, uint32_t productCode)

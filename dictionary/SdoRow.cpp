@@ -6,21 +6,14 @@ namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-SdoRow rowOf(const DictionaryEntry& entry)
-{
-    return SdoRow{entry.index, entry.name, entry.access, std::string(), entry.defaultValue, entry.type, entry.bitSize};
-}
+const std::string kNothing;
 
 } // namespace
 
-SdoRow SdoRow::ofObject(const DictionaryEntry& object)
+const std::string& initialCurrentValue(const DictionaryEntry& object)
 {
-    SdoRow row = rowOf(object);
-    if (contains(object.defaultValue, "<")) row.current = object.defaultValue;
-    return row;
+    return contains(object.defaultValue, "<") ? object.defaultValue : kNothing;
 }
-
-SdoRow SdoRow::ofSubObject(const DictionaryEntry& subObject) { return rowOf(subObject); }
 
 int sizeInBytes(const std::string& bitSizeText)
 {

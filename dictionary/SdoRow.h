@@ -16,11 +16,11 @@ struct SdoRow {
     std::string defaultValue;
     std::string type;
     std::string size; // bit size
-
-    // A top-level row shows the count form of its default as its current value from the start.
-    static SdoRow ofObject(const DictionaryEntry& object);
-    static SdoRow ofSubObject(const DictionaryEntry& subObject);
 };
+
+// The current value a top-level row starts with: the count form of its default, or nothing.
+// Sub-object rows start with nothing.
+const std::string& initialCurrentValue(const DictionaryEntry& object);
 
 // The bit size text read as a number, in whole bytes; 0 for an empty or unreadable size.
 int sizeInBytes(const std::string& bitSizeText);

@@ -74,15 +74,12 @@ TEST(SdoRowAccess, ReadableAndWritableRows)
     }
 }
 
-TEST(SdoRowFilling, OnlyAnObjectsCountFormStartsAsItsCurrentValue)
+TEST(SdoRowFilling, OnlyTheCountFormStartsAsTheCurrentValue)
 {
     const DictionaryEntry record{"1018", "Identity", "RO", ">4<", "DT1018", "144", {}};
     const DictionaryEntry plain{"1000", "Device type", "RO", "0x00011389(70537)", "UDINT", "32", {}};
-    const DictionaryEntry member{"1018:01", "Vendor", "RO", ">1<", "UDINT", "32", {}};
-    EXPECT_EQ(SdoRow::ofObject(record).current, ">4<");
-    EXPECT_EQ(SdoRow::ofObject(plain).current, "");
-    EXPECT_EQ(SdoRow::ofSubObject(member).current, "");
-    EXPECT_EQ(SdoRow::ofObject(plain).defaultValue, "0x00011389(70537)");
+    EXPECT_EQ(initialCurrentValue(record), ">4<");
+    EXPECT_EQ(initialCurrentValue(plain), "");
 }
 
 TEST(SdoValue, NumbersShowTwosComplementHexAndTheDecimal)
