@@ -86,5 +86,5 @@ int16_t BusMaster::checkOpenedAdapter(uint16_t adapter) const
 
 void BusMaster::requestAll(uint32_t alState) const
 {
-    for (const auto& slave : slaves()) slave->requestState(alState);
+    for (const auto& slave : slaves()) slave->requestState(alState, clock_.nowMs());
 }

@@ -6,7 +6,8 @@
 bool SlaveDescription::operator==(const SlaveDescription& other) const
 {
     return productCode == other.productCode && alias == other.alias && firmwareVersion == other.firmwareVersion &&
-           deviceName == other.deviceName && faults == other.faults;
+           deviceName == other.deviceName && faults == other.faults && encoders == other.encoders &&
+           axes == other.axes;
 }
 
 SlaveDescription defaultSlave(uint32_t productCode)
@@ -15,6 +16,8 @@ SlaveDescription defaultSlave(uint32_t productCode)
     slave.productCode = productCode;
     slave.firmwareVersion = modelDefaults(productCode).firmwareVersion;
     slave.deviceName = defaultDeviceName(productCode);
+    slave.encoders = defaultEncoderSignals(productCode);
+    slave.axes = defaultAxes(productCode);
     return slave;
 }
 

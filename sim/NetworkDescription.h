@@ -2,6 +2,8 @@
 // are UTF-8 here; the bus turns them into the bytes a module reports.
 #pragma once
 
+#include "AxisSettings.h"
+#include "EncoderSignal.h"
 #include "SlaveFaults.h"
 
 #include <cstdint>
@@ -14,6 +16,8 @@ struct SlaveDescription {
     std::string firmwareVersion; // object 0x100A
     std::string deviceName;      // object 0x1008 and KDX_GetDeviceName
     SlaveFaults faults;
+    std::vector<EncoderSignal> encoders; // one per encoder channel of the model
+    std::vector<AxisSettings> axes;      // one per axis of a motion model
 
     bool operator==(const SlaveDescription& other) const;
     bool operator!=(const SlaveDescription& other) const { return !(*this == other); }

@@ -1,6 +1,8 @@
 #include "SimnetParser.h"
 
+#include "EncoderSimnet.h"
 #include "ModelDefaults.h"
+#include "SimnetAxes.h"
 #include "StSlaveIdentify.h"
 
 #include <pugixml.hpp>
@@ -90,6 +92,10 @@ SlaveDescription readSlave(const pugi::xml_node& node, const std::string& place)
         if (!faults) throw ParseError{place + ": unknown fault \"" + unknown + "\""};
         slave.faults = *faults;
     }
+    if (const std::string error = readEncoderSignals(node, place, slave.encoders); !error.empty())
+        throw ParseError{error};
+    const std::string axisError = readAxisSettings(node, slave.axes);
+    if (!axisError.empty()) throw ParseError{place + ", " + axisError};
     return slave;
 }
 

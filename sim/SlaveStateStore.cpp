@@ -35,6 +35,7 @@ PersistentSlaveState SlaveStateStore::load(const SlaveKey& key) const
     }
     const pugi::xml_node root = document.child(kRoot);
     if (const pugi::xml_node alias = root.child("Alias")) state.alias = static_cast<uint16_t>(alias.text().as_uint());
+    if (const pugi::xml_node firmware = root.child("FirmwareVersion")) state.firmwareVersion = firmware.text().get();
     return state;
 }
 
@@ -47,5 +48,6 @@ bool SlaveStateStore::save(const SlaveKey& key, const PersistentSlaveState& stat
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRoot);
     if (state.alias) root.append_child("Alias").text().set(static_cast<unsigned>(*state.alias));
+    if (state.firmwareVersion) root.append_child("FirmwareVersion").text().set(state.firmwareVersion->c_str());
     return writeFileAtomically(pathOf(key), xmlToAsciiText(document), error);
 }

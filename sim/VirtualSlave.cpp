@@ -5,14 +5,22 @@
 #include "KdxApi.h"
 #include "KdxResult.h"
 #include "ModelDictionaries.h"
+#include "Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
 
 VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store)
     : description_(description), identity_(SlaveIdentity::of(description)), key_(key), store_(store),
-      persistent_(store.load(key)), alState_(kAlStateInit)
+      persistent_(store.load(key)), alState_(kAlStateInit),
+      compareTable_([this](uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes) {
+          uint32_t abortCode = 0;
+          return readObject(index, subindex, size, bytes, abortCode);
+      }),
+      encoders_(description.encoders, compareTable_),
+      axes_(description.productCode, description.axes)
 {
+    if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
 
 uint16_t VirtualSlave::alias() const { return persistent_.alias.value_or(description_.alias); }
@@ -26,9 +34,21 @@ bool VirtualSlave::writeAlias(uint16_t alias, std::string* error)
     return true;
 }
 
-uint32_t VirtualSlave::requestState(uint32_t state)
+bool VirtualSlave::setFirmwareVersion(const std::string& version, std::string* error)
+{
+    PersistentSlaveState changed = persistent_;
+    changed.firmwareVersion = version;
+    if (!store_.save(key_, changed, error)) return false;
+    persistent_ = changed;
+    identity_.firmwareVersion = toWindows1252(version);
+    return true;
+}
+
+uint32_t VirtualSlave::requestState(uint32_t state, int64_t nowMs)
 {
     alState_ = state == kAlStateOp && description_.faults.has(SlaveFault::NoOp) ? kAlStateSafeOp : state;
+    encoders_.setRunning(alState_ == kAlStateOp, nowMs);
+    axes_.followAlState(alState_, nowMs);
     return alState_;
 }
 

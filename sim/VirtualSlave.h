@@ -1,7 +1,10 @@
-// One module on the opened adapter: its identity, AL state, station alias and objects,
-// and what it keeps over a power cycle.
+// One module on the opened adapter: its identity, AL state, station alias, objects and
+// axes, and what it keeps over a power cycle.
 #pragma once
 
+#include "CompareTable.h"
+#include "EncoderChannels.h"
+#include "MotionAxes.h"
 #include "NetworkDescription.h"
 #include "ObjectDictionary.h"
 #include "SlaveIdentity.h"
@@ -15,6 +18,9 @@ class VirtualSlave {
 public:
     // A module just powered up: INIT, with the state it kept from an earlier session.
     VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store);
+    // The encoder channels hold on to the slave's own compare table.
+    VirtualSlave(const VirtualSlave&) = delete;
+    VirtualSlave& operator=(const VirtualSlave&) = delete;
 
     const SlaveDescription& description() const { return description_; }
     const SlaveIdentity& identity() const { return identity_; }
@@ -24,9 +30,14 @@ public:
     // unchanged) with the reason in error when it cannot be stored.
     bool writeAlias(uint16_t alias, std::string* error);
 
+    // Keeps the version of newly downloaded firmware, which the module then reports in its
+    // software version object, also after a restart; false with the reason when not stored.
+    bool setFirmwareVersion(const std::string& version, std::string* error);
+
     uint32_t alState() const { return alState_; }
-    // Asks the slave for an AL state; returns the state it reached.
-    uint32_t requestState(uint32_t state);
+    // Asks the slave for an AL state at that time on the network clock; returns the state
+    // it reached.
+    uint32_t requestState(uint32_t state, int64_t nowMs);
 
     // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
     // module's abort code when it refused. Identity, name and versions come from the bus
@@ -38,10 +49,16 @@ public:
     // The module's dictionary, made from its model's on first use.
     ObjectDictionary& dictionary();
 
-private:
+    // The module's encoder channels; none on a model without them.
+    EncoderChannels& encoders() { return encoders_; }
+
+    // The module's axes; none on a model without them.
+    MotionAxes& axes() { return axes_; }
+
     // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
     bool mailboxAnswers() const;
 
+private:
     SlaveDescription description_;
     SlaveIdentity identity_;
     SlaveKey key_;
@@ -49,4 +66,7 @@ private:
     PersistentSlaveState persistent_;
     uint32_t alState_;
     std::optional<ObjectDictionary> dictionary_;
+    ObjectCompareTable compareTable_;
+    EncoderChannels encoders_;
+    MotionAxes axes_;
 };

@@ -1,5 +1,6 @@
-// Firmware download over FoE. No module takes firmware yet.
+// Firmware download over FoE.
 #include "ExportCall.h"
+#include "FirmwareDownload.h"
 #include "KdxExports.h"
 #include "KdxResult.h"
 
@@ -13,7 +14,10 @@ int16_t KDX_FirmwareUpdate(uint32_t slave, const char* fileName, const char* ful
 {
     const CallArguments arguments = CallArguments().number(slave).text(fileName).text(fullPath);
     return runExport(__func__, arguments, [&](VirtualNetwork& network) -> int16_t {
-        return slaveTypeError(network, slave, {fileName, fullPath});
+        if (!fileName || !fullPath) return kKdxInvalidParameter;
+        VirtualSlave* module = nullptr;
+        if (const int16_t result = network.master().slaveAt(slave, module)) return result;
+        return downloadFirmware(*module, network.clock(), fullPath);
     });
 }
 

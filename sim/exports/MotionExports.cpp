@@ -1,5 +1,7 @@
-// Axis functions of the motion modules. No module moves an axis yet.
+// Axis functions of the motion modules. Each call first brings the module's axes to the
+// network's time, so that they have moved exactly as far as the time since the last call.
 #include "ExportCall.h"
+#include "KdxApi.h"
 #include "KdxExports.h"
 #include "KdxResult.h"
 
@@ -18,48 +20,92 @@ static_assert(std::is_same_v<decltype(&KDX_MC_AxisMoveVel), KDX_MC_AxisMoveVel_t
 static_assert(std::is_same_v<decltype(&KDX_MC_AxisStop), KDX_MC_AxisStop_t>);
 static_assert(std::is_same_v<decltype(&KDX_MC_AxisHomeStart), KDX_MC_AxisHomeStart_t>);
 
+namespace {
+
+// What every axis call checks, in this order (the same as for encoder channels): its out
+// arguments, the adapter and the slave position, OPERATIONAL (the axes work on process
+// data), a module with axes, and the axis number.
+template <typename Work>
+int16_t onAxis(VirtualNetwork& network, uint32_t slave, uint16_t axis, std::initializer_list<const void*> outs,
+               Work&& work)
+{
+    for (const void* out : outs)
+        if (!out) return kKdxInvalidParameter;
+    VirtualSlave* module = nullptr;
+    if (const int16_t result = network.master().slaveAt(slave, module)) return result;
+    if (module->alState() != kAlStateOp) return kKdxNotOperational;
+    MotionAxes& axes = module->axes();
+    if (axes.count() == 0) return kKdxSlaveTypeError;
+    if (axis >= axes.count()) return kKdxInvalidChannel;
+    axes.advanceTo(network.clock().nowMs());
+    return work(axes.at(axis));
+}
+
+} // namespace
+
 extern "C" {
 
 int16_t KDX_MC_SetAxisServoON(uint32_t slave, uint16_t axis, uint8_t on)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis).number(on),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, CallArguments().number(slave).number(axis).number(on), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [&](VirtualAxis& drive) { return drive.servoOn(on != 0); });
+    });
 }
 
 int16_t KDX_MC_GetAxisActualPos(uint32_t slave, uint16_t axis, int32_t* position)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave, {position}); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {position}, [&](VirtualAxis& drive) {
+            *position = drive.actualPosition();
+            return kKdxOk;
+        });
+    });
 }
 
 int16_t KDX_MC_GetAxisActualVel(uint32_t slave, uint16_t axis, int32_t* velocity)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave, {velocity}); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {velocity}, [&](VirtualAxis& drive) {
+            *velocity = drive.actualVelocity();
+            return kKdxOk;
+        });
+    });
 }
 
 int16_t KDX_MC_GetAxisState(uint32_t slave, uint16_t axis, int8_t* state)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave, {state}); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {state}, [&](VirtualAxis& drive) {
+            *state = static_cast<int8_t>(drive.state());
+            return kKdxOk;
+        });
+    });
 }
 
 int16_t KDX_MC_GetAxisDI(uint32_t slave, uint16_t axis, uint16_t* inputs)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave, {inputs}); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {inputs}, [&](VirtualAxis& drive) {
+            *inputs = drive.inputs();
+            return kKdxOk;
+        });
+    });
 }
 
 int16_t KDX_MC_ResetAxisError(uint32_t slave, uint16_t axis)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [](VirtualAxis& drive) { return drive.resetError(); });
+    });
 }
 
 int16_t KDX_MC_ResetAxisCounter(uint32_t slave, uint16_t axis, uint8_t encoder, uint8_t position)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis).number(encoder).number(position),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    const CallArguments arguments = CallArguments().number(slave).number(axis).number(encoder).number(position);
+    return runExport(__func__, arguments, [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {},
+                      [&](VirtualAxis& drive) { return drive.resetCounter(encoder != 0, position != 0); });
+    });
 }
 
 int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
@@ -68,7 +114,11 @@ int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uin
     const CallArguments arguments =
         CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(
             position);
-    return runExport(__func__, arguments, [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, arguments, [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [&](VirtualAxis& drive) {
+            return drive.moveAbsolute(velocity, acceleration, deceleration, position);
+        });
+    });
 }
 
 int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
@@ -77,7 +127,11 @@ int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uin
     const CallArguments arguments =
         CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(
             distance);
-    return runExport(__func__, arguments, [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, arguments, [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [&](VirtualAxis& drive) {
+            return drive.moveRelative(velocity, acceleration, deceleration, distance);
+        });
+    });
 }
 
 int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,
@@ -85,15 +139,21 @@ int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint
 {
     const CallArguments arguments =
         CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration);
-    return runExport(__func__, arguments, [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, arguments, [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [&](VirtualAxis& drive) {
+            return drive.moveVelocity(velocity, acceleration, deceleration);
+        });
+    });
 }
 
 int16_t KDX_MC_AxisStop(uint32_t slave, uint16_t axis)
 {
-    return runExport(__func__, CallArguments().number(slave).number(axis),
-                     [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, CallArguments().number(slave).number(axis), [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [](VirtualAxis& drive) { return drive.stop(); });
+    });
 }
 
+// The module takes the last three arguments and ignores them, as the utility always sends 0.
 int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uint32_t switchSpeed,
                              uint32_t zeroSpeed, uint32_t acceleration, uint32_t deceleration, int32_t offset,
                              uint8_t option, double timeout)
@@ -109,7 +169,11 @@ int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uin
                                         .number(offset)
                                         .number(option)
                                         .real(timeout);
-    return runExport(__func__, arguments, [&](VirtualNetwork& network) { return slaveTypeError(network, slave); });
+    return runExport(__func__, arguments, [&](VirtualNetwork& network) {
+        return onAxis(network, slave, axis, {}, [&](VirtualAxis& drive) {
+            return drive.home(method, switchSpeed, zeroSpeed, acceleration, deceleration);
+        });
+    });
 }
 
 } // extern "C"

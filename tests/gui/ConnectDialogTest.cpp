@@ -294,6 +294,24 @@ TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
     EXPECT_EQ(boxes.messages().at(0).icon, "./icon/error.png");
 }
 
+TEST_F(ConnectDialogTest, SampleImageUpdatesTheVersionShownAfterARescan)
+{
+    sim().useVirtualTime(true);
+    MessageBoxRecorder boxes;
+    withConnectDialog([&] {
+        selectRow(0);
+        const std::string before = column(3)[0];
+        auto chooser = answerFileChooser(guiWorkingDirectory() + "/firmware/QX-3110.efw");
+        click("IDC_Connect_FOE");
+        ASSERT_TRUE(boxes.waitFor(1));
+        EXPECT_EQ(column(3)[0], before) << "the list is not rescanned after a download";
+        click("IDC_Connect_Refresh");
+        EXPECT_EQ(column(3)[0], "3.00");
+    });
+    ASSERT_EQ(boxes.texts(), std::vector<std::string>{"FoE: Update Success"});
+    EXPECT_EQ(boxes.messages()[0].icon, "./icon/checked.png");
+}
+
 TEST_F(ConnectDialogTest, CancelledChooserDownloadsNothing)
 {
     MessageBoxRecorder boxes;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kRuntimeFiles[] = {"IDD_DAQ_MOTION.glade", "icon", "KordaxMotion.dll", "sdo", "tempupload", "pdo", "ESI"};
+const char* const kRuntimeFiles[] = {"IDD_DAQ_MOTION.glade", "icon", "KordaxMotion.dll", "sdo", "tempupload", "pdo", "ESI", "firmware"};
 
 std::string makeWorkingDirectory()
 {
@@ -32,6 +32,17 @@ std::string& workingDirectory()
     return path;
 }
 
+// A busy X server now and then refuses a connection for a moment; a test that gives up at
+// once would fail for nothing.
+bool openDisplay(int& argc, char**& argv)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (gtk_init_check(&argc, &argv)) return true;
+        g_usleep(250 * 1000);
+    }
+    return false;
+}
+
 } // namespace
 
 std::string guiWorkingDirectory() { return workingDirectory(); }
@@ -49,7 +60,7 @@ int main(int argc, char** argv)
         std::cerr << "cannot enter " << workingDirectory() << "\n";
         return 1;
     }
-    if (!gtk_init_check(&argc, &argv)) {
+    if (!openDisplay(argc, argv)) {
         std::cerr << "GUI tests need a display: run them under xvfb-run or with DISPLAY set\n";
         return 1;
     }

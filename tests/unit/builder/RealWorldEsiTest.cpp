@@ -31,6 +31,9 @@ const RealWorldCase kCases[] = {
     {"multi-device-terminals.xml", "ProductCode=\"#x04eb3052\" RevisionNo=\"#x00120000\"", 3},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RealWorldCase& c, std::ostream* out) { *out << c.file; }
+
 std::string readAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

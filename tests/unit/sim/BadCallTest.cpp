@@ -67,12 +67,18 @@ const BadCall kBadCalls[] = {
     {"sdo read size 0", true, [] { return KDX_GetSdoObject(0, 0x1018, 2, 0, &u32, &u32b); }, kKdxInvalidParameter},
     {"sdo write size 0", true, [] { return KDX_SetSdoObject(0, 0x1018, 2, 0, 1, &u32); }, kKdxInvalidParameter},
     // Functions that no module serves yet
-    {"firmware", true, [] { return KDX_FirmwareUpdate(0, "QX-3110.efw", "/tmp/QX-3110.efw"); }, kKdxSlaveTypeError},
-    {"servo", true, [] { return KDX_MC_SetAxisServoON(0, 0, 1); }, kKdxSlaveTypeError},
-    {"home", true, [] { return KDX_MC_AxisHomeStart(1, 0, 35, 1, 1, 1, 1, 0, 0, 0.0); }, kKdxSlaveTypeError},
-    {"compare", true, [] { return KDX_MC_GetEncNextComparePos(4, 0, &i8, &i32); }, kKdxSlaveTypeError},
-    {"ex latch", true, [] { return KDX_MC_GetEncExLatchCount(4, 0, &i32, &i32b); }, kKdxSlaveTypeError},
+    {"firmware file missing", true, [] { return KDX_FirmwareUpdate(0, "QX-3110.efw", "/nonexistent/QX-3110.efw"); }, kKdxOpenFileFailed},
+    // Encoder channels outside OPERATIONAL
+    {"compare", true, [] { return KDX_MC_GetEncNextComparePos(4, 0, &i8, &i32); }, kKdxNotOperational},
+    {"ex latch", true, [] { return KDX_MC_GetEncExLatchCount(4, 0, &i32, &i32b); }, kKdxNotOperational},
+    // Axes outside OPERATIONAL, whether or not the module has any
+    {"servo", true, [] { return KDX_MC_SetAxisServoON(0, 0, 1); }, kKdxNotOperational},
+    {"servo", true, [] { return KDX_MC_SetAxisServoON(3, 0, 1); }, kKdxNotOperational},
+    {"home", true, [] { return KDX_MC_AxisHomeStart(1, 0, 35, 1, 1, 1, 1, 0, 0, 0.0); }, kKdxNotOperational},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadCall& bad, std::ostream* out) { *out << bad.what; }
 
 class BadCalls : public SimTest, public ::testing::WithParamInterface<BadCall> {};
 

@@ -72,10 +72,10 @@ TEST_F(TestInterface, CallLogListsInputsAndResults)
                                    "KDX_GetSdoObject(0, 0x100A, 0, 4) = 0\n"
                                    "KDX_SetSdoObject(5, 0x8011, 11, 2, 4294967295) = -13\n"
                                    "KDX_Write_Alias(2, 65535) = 0\n"
-                                   "KDX_FirmwareUpdate(0, \"QX-3110.efw\", \"C:\\\\fw\\\\\\\"new\\\"\\x0A.efw\") = -8\n"
-                                   "KDX_MC_AxisMoveVel(1, 3, -2000, 100, 200) = -8\n"
-                                   "KDX_MC_AxisHomeStart(2, 1, 35, 100, 10, 1000, 1000, -5, 0, 0.5) = -8\n"
-                                   "KDX_MC_EnableEncEquidCompare(4, 1, -1, -100, 25) = -8\n"
+                                   "KDX_FirmwareUpdate(0, \"QX-3110.efw\", \"C:\\\\fw\\\\\\\"new\\\"\\x0A.efw\") = -9\n"
+                                   "KDX_MC_AxisMoveVel(1, 3, -2000, 100, 200) = -7\n"
+                                   "KDX_MC_AxisHomeStart(2, 1, 35, 100, 10, 1000, 1000, -5, 0, 0.5) = -7\n"
+                                   "KDX_MC_EnableEncEquidCompare(4, 1, -1, -100, 25) = -7\n"
                                    "KDX_StartDeviceOpTask(1, 20, 20) = 0\n"
                                    "KDX_GetMasterState() = 0\n");
 

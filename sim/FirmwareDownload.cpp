@@ -1,0 +1,67 @@
+#include "FirmwareDownload.h"
+
+#include "FirmwareImage.h"
+#include "KdxResult.h"
+#include "VirtualSlave.h"
+
+#include <glib.h>
+
+#include <cstdio>
+
+namespace {
+
+// FoE results that the result-code table names.
+constexpr int16_t kFoeRequestBootFailed = 64;
+constexpr int16_t kFoeFailed = 65;
+
+// The path in the encoding GLib opens files with.
+std::optional<std::string> fileSystemPath(const std::string& pathBytes)
+{
+#ifdef _WIN32
+    gchar* converted = g_locale_to_utf8(pathBytes.c_str(), -1, nullptr, nullptr, nullptr);
+#else
+    gchar* converted = g_convert(pathBytes.c_str(), -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
+#endif
+    if (!converted) return std::nullopt;
+    std::string path = converted;
+    g_free(converted);
+    return path;
+}
+
+std::optional<std::string> readImage(const std::string& pathBytes)
+{
+    const auto path = fileSystemPath(pathBytes);
+    if (!path) return std::nullopt;
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path->c_str(), &contents, &length, nullptr)) return std::nullopt;
+    std::string bytes(contents, length);
+    g_free(contents);
+    return bytes;
+}
+
+} // namespace
+
+int16_t downloadFirmware(VirtualSlave& slave, Clock& clock, const std::string& pathBytes)
+{
+    const auto image = readImage(pathBytes);
+    if (!image) return kKdxOpenFileFailed;
+    if (image->empty() || image->size() > kMaxFirmwareSize) return kKdxIncorrectFileSize;
+    if (!slave.mailboxAnswers()) return kFoeRequestBootFailed;
+
+    clock.sleepMs(static_cast<int64_t>(image->size()) / kFirmwareBytesPerMs);
+
+    FirmwareHeader header;
+    switch (checkFirmwareImage(*image, slave.identity().productCode, header)) {
+    case FirmwareCheck::Bare: return kKdxOk;
+    case FirmwareCheck::WrongProduct:
+    case FirmwareCheck::Corrupt: return kFoeFailed;
+    case FirmwareCheck::Valid: break;
+    }
+    std::string error;
+    if (!slave.setFirmwareVersion(header.version, &error)) {
+        std::fprintf(stderr, "KordaxMotion: the new firmware version is not kept: %s\n", error.c_str());
+        return kFoeFailed;
+    }
+    return kKdxOk;
+}

@@ -1,0 +1,38 @@
+#include "HomingMethods.h"
+
+#include "StSlaveIdentify.h"
+
+namespace {
+
+struct MethodRange {
+    uint16_t first;
+    uint16_t last;
+    HomingPlan plan;
+    bool onSteppers; // offered by the stepper models QX-3110 and QX-3140 too
+};
+
+// Methods 17 to 30 are 1 to 14 without the index pulse; 35 and 37 are the old and the new
+// number of homing on the current position.
+const MethodRange kMethods[] = {
+    {1, 1, {HomingSwitch::NegativeLimit, true}, true},
+    {2, 2, {HomingSwitch::PositiveLimit, true}, true},
+    {3, 14, {HomingSwitch::HomeSwitch, true}, false},
+    {17, 17, {HomingSwitch::NegativeLimit, false}, true},
+    {18, 18, {HomingSwitch::PositiveLimit, false}, true},
+    {19, 30, {HomingSwitch::HomeSwitch, false}, false},
+    {35, 35, {HomingSwitch::None, false}, true},
+    {37, 37, {HomingSwitch::None, false}, true},
+};
+
+bool isStepperModel(uint32_t productCode) { return productCode == kProductQX3110 || productCode == kProductQX3140; }
+
+} // namespace
+
+std::optional<HomingPlan> homingPlan(uint32_t productCode, uint16_t method)
+{
+    if (!isMotionModel(productCode)) return std::nullopt;
+    for (const MethodRange& range : kMethods)
+        if (method >= range.first && method <= range.last && (range.onSteppers || !isStepperModel(productCode)))
+            return range.plan;
+    return std::nullopt;
+}

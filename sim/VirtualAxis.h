@@ -1,0 +1,117 @@
+// One axis of a motion module, in steps and milliseconds: the PLCopen single-axis state
+// machine, a trapezoidal profile generator run once per drive cycle, limit and home
+// switches, and homing. The axis reads no clock: its owner advances it to the time of each
+// call, so that it moves lazily and only as far as anyone can see.
+#pragma once
+
+#include "AxisSettings.h"
+#include "HomingMethods.h"
+
+#include <cstdint>
+
+enum class AxisState : int8_t {
+    Disabled = 0,
+    StandStill = 1,
+    ErrorStop = 2,
+    Stopping = 3,
+    Homing = 4,
+    DiscreteMotion = 5,
+    ContinuousMotion = 6,
+};
+
+// Bits of the axis's 16-bit input word.
+namespace AxisInput {
+constexpr uint16_t kNegativeLimit = 1u << 0;
+constexpr uint16_t kPositiveLimit = 1u << 1;
+constexpr uint16_t kHomeSwitch = 1u << 2;
+constexpr uint16_t kError = 1u << 3;
+constexpr uint16_t kReady = 1u << 5;
+constexpr uint16_t kBusy = 1u << 6;
+} // namespace AxisInput
+
+class VirtualAxis {
+public:
+    static constexpr int64_t kCycleMs = 1;
+    // Beyond these a command is refused: the axis would race off or never get going.
+    static constexpr uint32_t kMaxVelocity = 10000000;       // steps/s
+    static constexpr uint32_t kMaxAcceleration = 1000000000; // steps/s², also deceleration
+    // The deceleration of a stop before any command gave one.
+    static constexpr uint32_t kDefaultDeceleration = 512000;
+
+    // Switched off at position 0; the model decides which homing methods the drive offers.
+    VirtualAxis(const AxisSettings& settings, uint32_t productCode);
+
+    // Runs the drive cycles up to nowMs.
+    void advanceTo(int64_t nowMs);
+    // Lets the time up to nowMs pass without cycles, as when no process data flows.
+    void idleUntil(int64_t nowMs);
+    // The process data stopped: the drive halts where it is and switches its power off.
+    void loseProcessData();
+
+    int32_t actualPosition() const;
+    int32_t actualVelocity() const;
+    AxisState state() const { return state_; }
+    uint16_t inputs() const;
+
+    // Each command acts at the time of the last advance and returns a device-library result.
+    int16_t servoOn(bool on);
+    int16_t moveAbsolute(uint32_t velocity, uint32_t acceleration, uint32_t deceleration, int32_t position);
+    int16_t moveRelative(uint32_t velocity, uint32_t acceleration, uint32_t deceleration, int32_t distance);
+    int16_t moveVelocity(int32_t velocity, uint32_t acceleration, uint32_t deceleration);
+    int16_t stop();
+    int16_t resetError();
+    int16_t resetCounter(bool encoder, bool position);
+    int16_t home(uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration,
+                 uint32_t deceleration);
+
+private:
+    // What the profile generator follows.
+    enum class Goal { None, Position, Velocity };
+    enum class HomingPhase { SearchSwitch, LeaveSwitch, SearchIndex };
+
+    struct Profile {
+        double velocity = 0; // the most a position goal may reach, steps/s
+        double acceleration = 0;
+        double deceleration = 0;
+    };
+
+    // The result of a command that would start motion, by state; 0 when it may.
+    int16_t refusalToMove() const;
+    // target: a machine position or a velocity; speed: the most that the move may reach.
+    int16_t startMotion(AxisState state, Goal goal, double target, int64_t speed, uint32_t acceleration,
+                        uint32_t deceleration);
+    void followVelocity(double velocity);
+
+    void cycle();
+    bool landsThisCycle() const;
+    double nextVelocity() const;
+    // One cycle's change from velocity toward wanted: acceleration when speeding up,
+    // deceleration when slowing down.
+    double approach(double velocity, double wanted) const;
+    bool runsIntoLimit(double moved) const;
+    void followHoming(double before);
+    void finishHoming();
+    void halt(AxisState state);
+
+    bool switchOn(HomingSwitch which) const;
+    bool moving() const;
+
+    AxisSettings settings_;
+    uint32_t productCode_;
+    AxisState state_ = AxisState::Disabled;
+    bool powered_ = false;
+    int64_t lastMs_ = 0;
+
+    double position_ = 0; // on the machine, in steps from where the axis stood at power-up
+    double velocity_ = 0;
+    double counterZero_ = 0; // the machine position at which the position counter reads 0
+
+    Goal goal_ = Goal::None;
+    double target_ = 0; // machine position, or velocity
+    Profile profile_;
+    double lastDeceleration_ = kDefaultDeceleration;
+
+    HomingPlan homing_{HomingSwitch::None, false};
+    HomingPhase phase_ = HomingPhase::SearchSwitch;
+    double zeroSpeed_ = 0;
+};
