@@ -17,7 +17,8 @@ struct ColumnSpec {
 };
 
 const ColumnSpec kColumns[kColumnCount] = {
-    {"Index", 0}, {"Name", 200}, {"Flags", 0}, {"Current Value", 200}, {"Default Value", 200}, {"Type", 100}, {"Size", 0},
+    {"Index", 0},           {"Name", 200}, {"Flags", 0}, {"Current Value", 200},
+    {"Default Value", 200}, {"Type", 100}, {"Size", 0},
 };
 
 Gtk::TreeViewColumn* makeColumn(const ColumnSpec& spec, int storeColumn)
@@ -48,7 +49,8 @@ const std::string kNoText;
 
 CSdoTreeDlg::CSdoTreeDlg(Shell& shell, const SdoTreeIds& ids)
     : PollingWindow(shell, ids.window, ids.title), messageTitle_(ids.messageTitle),
-      view_(fetchWidget<Gtk::TreeView>(shell.ui(), ids.view)), store_(fetchObject<Gtk::TreeStore>(shell.ui(), ids.store))
+      view_(fetchWidget<Gtk::TreeView>(shell.ui(), ids.view)),
+      store_(fetchObject<Gtk::TreeStore>(shell.ui(), ids.store))
 {
     view_->signal_row_activated().connect(sigc::mem_fun(*this, &CSdoTreeDlg::on_tree_DBclick));
     // Before the view's own handler, which may end the emission.
@@ -212,8 +214,8 @@ std::optional<int16_t> CSdoTreeDlg::setSdo(const Gtk::TreePath& path, int64_t va
     if (response != 0) return std::nullopt;
     const SdoAddress address = addressOf(row.index);
     uint32_t abortCode = 0;
-    return shell_.lib().KDX_SetSdoObject(shell_.SelSlvNo, address.index, address.subindex,
-                                         static_cast<uint16_t>(width), static_cast<uint32_t>(newValue), abortCode);
+    return shell_.lib().KDX_SetSdoObject(shell_.SelSlvNo, address.index, address.subindex, static_cast<uint16_t>(width),
+                                         static_cast<uint32_t>(newValue), abortCode);
 }
 
 void CSdoTreeDlg::editSelectedRow()

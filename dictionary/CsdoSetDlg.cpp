@@ -18,7 +18,9 @@ CsdoSetDlg::CsdoSetDlg(Shell& shell)
     const auto& ui = shell.ui();
     dialog_->set_title("Set Value");
     dialog_->hide();
-    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_OK")->signal_clicked().connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedOk));
+    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_OK")
+        ->signal_clicked()
+        .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedOk));
     fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_CANCEL")
         ->signal_clicked()
         .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedCancel));

@@ -18,7 +18,8 @@ std::vector<EsiSource> compiledSources()
     std::vector<EsiSource> sources;
     for (size_t i = 0; i < kCompiledEsiCount; ++i) {
         const CompiledFile& file = kCompiledEsi[i];
-        sources.push_back({std::string("esi/") + file.name, std::string(reinterpret_cast<const char*>(file.bytes), file.size)});
+        sources.push_back(
+            {std::string("esi/") + file.name, std::string(reinterpret_cast<const char*>(file.bytes), file.size)});
     }
     return sources;
 }
@@ -42,7 +43,8 @@ std::map<uint32_t, ObjectDictionary> buildAll()
         if (readSlaveObjects(info.sdoSlave(row), objects, reason))
             dictionaries.emplace(models.ProductCode[row], ObjectDictionary::of(objects));
         else
-            std::fprintf(stderr, "KordaxMotion: %s has no object dictionary: %s\n", models.Name[row].c_str(), reason.c_str());
+            std::fprintf(stderr, "KordaxMotion: %s has no object dictionary: %s\n", models.Name[row].c_str(),
+                         reason.c_str());
     }
     return dictionaries;
 }

@@ -120,7 +120,8 @@ ObjectDictionary ObjectDictionary::of(const std::vector<DictionaryObject>& objec
         for (const DictionaryEntry& sub : source.subObjects) {
             const SdoAddress member = addressOf(sub.index);
             if (!member.valid) continue;
-            object.cells[member.subindex] = cellOf(sub, sub.bitSize.empty() ? elementBits(source) : bitsOf(sub.bitSize));
+            object.cells[member.subindex] =
+                cellOf(sub, sub.bitSize.empty() ? elementBits(source) : bitsOf(sub.bitSize));
         }
     }
     return dictionary;

@@ -57,7 +57,8 @@ int16_t KDX_SetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint1
         if (!abortCode) return kKdxInvalidParameter;
         VirtualSlave* module = nullptr;
         if (const int16_t result = network.master().slaveAt(slave, module)) return result;
-        return afterRoundTrip(network, module->writeObject(index, subindex, size, downloadBytes(value, size).data(), *abortCode));
+        const std::vector<uint8_t> bytes = downloadBytes(value, size);
+        return afterRoundTrip(network, module->writeObject(index, subindex, size, bytes.data(), *abortCode));
     });
 }
 

@@ -76,7 +76,8 @@ protected:
         std::string seen;
         int stable = 0;
         pumpUntil([&] {
-            const std::string now = view().get_visible_range(first, last) ? first.to_string() + "-" + last.to_string() : "none";
+            const std::string now =
+                view().get_visible_range(first, last) ? first.to_string() + "-" + last.to_string() : "none";
             stable = now == seen ? stable + 1 : 0;
             seen = now;
             return stable >= 5;
@@ -189,7 +190,8 @@ TEST_F(SdoListTest, FileThatCannotBeUsedLeavesTheListEmptyAndSilent)
         {"<EcatNetworkInfo><Slave><ProductCode>3215443</ProductCode><Objects><Object><Index>1000</Index>"
          "</Object></Objects></Slave></EcatNetworkInfo>",
          kProductQX3110, "SDO List: ./sdo: object number 1 (1000) has no Name"},
-        {"<EcatNetworkInfo><Slave>", kProductQX3110, "SDO List: ./sdo is not well-formed XML (line 1): Start-end tags mismatch"},
+        {"<EcatNetworkInfo><Slave>", kProductQX3110,
+         "SDO List: ./sdo is not well-formed XML (line 1): Start-end tags mismatch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -239,10 +241,9 @@ TEST_F(SdoListTest, CollapsedObjectsArePolledThemselvesExpandedOnesThroughTheirM
     settle();
     sim().clearLog();
     tick(5);
-    EXPECT_EQ(reads(), (std::vector<std::string>{"KDX_GetSdoObject(0, 0x8051, 0, 2) = 0",
-                                                 "KDX_GetSdoObject(0, 0x8010, 1, 2) = 0",
-                                                 "KDX_GetSdoObject(0, 0x8010, 2, 2) = 0",
-                                                 "KDX_GetSdoObject(0, 0x1001, 0, 1) = 0"}));
+    EXPECT_EQ(reads(), (std::vector<std::string>{
+                           "KDX_GetSdoObject(0, 0x8051, 0, 2) = 0", "KDX_GetSdoObject(0, 0x8010, 1, 2) = 0",
+                           "KDX_GetSdoObject(0, 0x8010, 2, 2) = 0", "KDX_GetSdoObject(0, 0x1001, 0, 1) = 0"}));
     EXPECT_EQ(cell("1:0", 3), "0x05DC(1500)");
     EXPECT_EQ(cell("1:1", 3), "0x02EE(750)");
     EXPECT_EQ(cell("1", 3), recordText) << "an expanded object's own row keeps its last text";
@@ -256,7 +257,8 @@ std::string compareDictionary()
         for (int entry = 0; entry < 200; ++entry) {
             char index[8];
             std::snprintf(index, sizeof index, "%04X:01", channel + entry);
-            objects += std::string("<Object><Index>") + index + "</Index><Name>Compare position</Name><Flags>RW</Flags>"
+            objects += std::string("<Object><Index>") + index +
+                       "</Index><Name>Compare position</Name><Flags>RW</Flags>"
                        "<Value>0x00000000(0)</Value><Type>UDINT</Type><BitSize>32</BitSize></Object>";
         }
     return "<EcatNetworkInfo><Slave><ProductCode>3299156</ProductCode><Objects>" + objects +
@@ -309,24 +311,24 @@ TEST_F(SdoListTest, WindowTooSmallForAnyRowReadsNothing)
 TEST_F(SdoListTest, AccessAndValueFormsDecideWhatIsPolledAndEdited)
 {
     // 1018 is a count form; 1A03:05 unmapped; the rest are plain numbers of the module.
-    useDictionary(
-        "<EcatNetworkInfo><Slave><ProductCode>3300</ProductCode><Objects>"
-        "<Object><Index>1018</Index><Name>Identity</Name><Flags>RO</Flags><Value>&gt;4&lt;</Value>"
-        "<Type>DT1018</Type><BitSize>144</BitSize></Object>"
-        "<Object><Index>8031</Index><Name>WO text</Name><Flags>WO</Flags><Value>0x0064(100)</Value>"
-        "<Type>UINT</Type><BitSize>16</BitSize></Object>"
-        "<Object><Index>8031</Index><Name>no access</Name><Value>0x0064(100)</Value>"
-        "<Type>UINT</Type><BitSize>16</BitSize></Object>"
-        "<Object><Index>8031</Index><Name>lower case</Name><Flags>rw</Flags><Value>0x0064(100)</Value>"
-        "<Type>UINT</Type><BitSize>16</BitSize></Object>"
-        "<Object><Index>8031</Index><Name>no size</Name><Flags>RW</Flags><Value>0x0064(100)</Value>"
-        "<Type>UINT</Type></Object>"
-        "<Object><Index>1A03</Index><Name>mapping</Name><Value>&gt;5&lt;</Value><Type>DT1A03</Type><BitSize>176</BitSize>"
-        "<SubObject><Subindex>1A03:05</Subindex><Name>spare</Name><Flag>RO</Flag><Type>UDINT</Type>"
-        "<BitSize>32</BitSize><Value>----</Value></SubObject>"
-        "<SubObject><Subindex>1A03:01</Subindex><Name>first</Name><Flag>RO</Flag><Type>UDINT</Type>"
-        "<BitSize>32</BitSize><Value>0x6030:00000000,1</Value></SubObject></Object>"
-        "</Objects></Slave></EcatNetworkInfo>");
+    useDictionary("<EcatNetworkInfo><Slave><ProductCode>3300</ProductCode><Objects>"
+                  "<Object><Index>1018</Index><Name>Identity</Name><Flags>RO</Flags><Value>&gt;4&lt;</Value>"
+                  "<Type>DT1018</Type><BitSize>144</BitSize></Object>"
+                  "<Object><Index>8031</Index><Name>WO text</Name><Flags>WO</Flags><Value>0x0064(100)</Value>"
+                  "<Type>UINT</Type><BitSize>16</BitSize></Object>"
+                  "<Object><Index>8031</Index><Name>no access</Name><Value>0x0064(100)</Value>"
+                  "<Type>UINT</Type><BitSize>16</BitSize></Object>"
+                  "<Object><Index>8031</Index><Name>lower case</Name><Flags>rw</Flags><Value>0x0064(100)</Value>"
+                  "<Type>UINT</Type><BitSize>16</BitSize></Object>"
+                  "<Object><Index>8031</Index><Name>no size</Name><Flags>RW</Flags><Value>0x0064(100)</Value>"
+                  "<Type>UINT</Type></Object>"
+                  "<Object><Index>1A03</Index><Name>mapping</Name><Value>&gt;5&lt;</Value><Type>DT1A03</"
+                  "Type><BitSize>176</BitSize>"
+                  "<SubObject><Subindex>1A03:05</Subindex><Name>spare</Name><Flag>RO</Flag><Type>UDINT</Type>"
+                  "<BitSize>32</BitSize><Value>----</Value></SubObject>"
+                  "<SubObject><Subindex>1A03:01</Subindex><Name>first</Name><Flag>RO</Flag><Type>UDINT</Type>"
+                  "<BitSize>32</BitSize><Value>0x6030:00000000,1</Value></SubObject></Object>"
+                  "</Objects></Slave></EcatNetworkInfo>");
     open(3, kProductQX3300);
     ASSERT_TRUE(view().expand_row(Gtk::TreePath("5"), false));
     settle();
@@ -363,7 +365,8 @@ TEST_F(SdoListTest, EditingOffersTheSlavesValueAndShowsWhatItHoldsAfterwards)
 
     std::vector<std::string> offered;
     ModalAction choose("Set Value", [&](Gtk::Window&) {
-        offered = {widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Dec")->get_text(), widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Hex")->get_text(),
+        offered = {widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Dec")->get_text(),
+                   widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Hex")->get_text(),
                    widget<Gtk::ComboBoxText>("IDC_Sdo_S_COMBO_SS_ENUM")->get_active_text()};
         EXPECT_TRUE(widget<Gtk::RadioButton>("IDC_Sdo_S_RADIO8")->get_active());
         EXPECT_EQ(widget<Gtk::ComboBoxText>("IDC_Sdo_S_COMBO_SS_ENUM")->get_model()->children().size(), 3u);
@@ -374,8 +377,8 @@ TEST_F(SdoListTest, EditingOffersTheSlavesValueAndShowsWhatItHoldsAfterwards)
     ASSERT_TRUE(choose.done());
     EXPECT_EQ(offered, (std::vector<std::string>{"0", "0", "0:\"Open loop\""}));
     EXPECT_EQ(sdoCalls(), (std::vector<std::string>{"KDX_GetSdoObject(0, 0x8012, 1, 1) = 0",
-                                                         "KDX_SetSdoObject(0, 0x8012, 1, 1, 2) = 0",
-                                                         "KDX_GetSdoObject(0, 0x8012, 1, 1) = 0"}));
+                                                    "KDX_SetSdoObject(0, 0x8012, 1, 1, 2) = 0",
+                                                    "KDX_GetSdoObject(0, 0x8012, 1, 1) = 0"}));
     EXPECT_EQ(cell(mode, 3), "2:\"Open loop with stall detection\"");
 }
 
@@ -407,7 +410,7 @@ TEST_F(SdoListTest, CancelWritesNothingAndReadsTheRowOnceMore)
     activate("0");
     ASSERT_TRUE(cancel.done());
     EXPECT_EQ(sdoCalls(), (std::vector<std::string>{"KDX_GetSdoObject(0, 0x8051, 0, 2) = 0",
-                                                         "KDX_GetSdoObject(0, 0x8051, 0, 2) = 0"}));
+                                                    "KDX_GetSdoObject(0, 0x8051, 0, 2) = 0"}));
 }
 
 TEST_F(SdoListTest, RightButtonReleaseEditsTheSelectedRow)

@@ -91,7 +91,9 @@ TEST_F(SdoSetValueTest, WidthComesFromTheRadioLabelAndTheHexFollowsAtTheNextChan
         const char* radio;
         int width;
         const char* hex;
-    } cases[] = {{"IDC_Sdo_S_RADIO1", 1, "2C"}, {"IDC_Sdo_S_RADIO8", 1, "2C"}, {"IDC_Sdo_S_RADIO16", 2, "12C"},
+    } cases[] = {{"IDC_Sdo_S_RADIO1", 1, "2C"},
+                 {"IDC_Sdo_S_RADIO8", 1, "2C"},
+                 {"IDC_Sdo_S_RADIO16", 2, "12C"},
                  {"IDC_Sdo_S_RADIO32", 4, "12C"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radio);
@@ -155,10 +157,11 @@ TEST_F(SdoSetValueTest, UnreadableDecimalCountsAsZero)
         click("IDC_Sdo_S_OK");
     });
     EXPECT_EQ(result, Result(0, 0, 4));
-    EXPECT_EQ(runWith(0, 4, {}, [&] {
-                  decimal().set_text("0x1F");
-                  click("IDC_Sdo_S_OK");
-              }),
+    EXPECT_EQ(runWith(0, 4, {},
+                      [&] {
+                          decimal().set_text("0x1F");
+                          click("IDC_Sdo_S_OK");
+                      }),
               Result(0, 31, 4))
         << "OK reads a 0x text as hexadecimal";
 }

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -109,10 +109,11 @@ TEST_F(DictionaryFileTest, EntriesKeepTheirTextsAndAbsentElementsAreEmpty)
 
 TEST_F(DictionaryFileTest, ObjectsUnderAnyObjectsElementBelowTheSlaveCountInDocumentOrder)
 {
-    const std::string content =
-        file("<Slave><ProductCode>3300</ProductCode><Objects>" + object("1000", "a") +
-             "</Objects><Extra><Objects>" + object("2000", "b") + "</Objects></Extra><Object><Index>3000</Index>"
-             "<Name>not below Objects</Name></Object><Objects>" + object("4000", "c") + "</Objects></Slave>");
+    const std::string content = file("<Slave><ProductCode>3300</ProductCode><Objects>" + object("1000", "a") +
+                                     "</Objects><Extra><Objects>" + object("2000", "b") +
+                                     "</Objects></Extra><Object><Index>3000</Index>"
+                                     "<Name>not below Objects</Name></Object><Objects>" +
+                                     object("4000", "c") + "</Objects></Slave>");
     EXPECT_EQ(indexTexts(load(content, 3300)), (std::vector<std::string>{"1000", "2000", "4000"}));
 }
 

@@ -12,8 +12,8 @@ TEST(SdoRowSize, BitSizeInWholeBytes)
     const struct {
         const char* bits;
         int bytes;
-    } cases[] = {{"1", 1},  {"8", 1},   {"9", 2},   {"16", 2}, {"17", 3}, {"24", 3}, {"25", 4},
-                 {"32", 4}, {"144", 18}, {"", 0},   {"0", 0},  {"-8", 0}, {"abc", 0}};
+    } cases[] = {{"1", 1},  {"8", 1},    {"9", 2}, {"16", 2}, {"17", 3}, {"24", 3}, {"25", 4},
+                 {"32", 4}, {"144", 18}, {"", 0},  {"0", 0},  {"-8", 0}, {"abc", 0}};
     for (const auto& c : cases) EXPECT_EQ(sizeInBytes(c.bits), c.bytes) << "bit size \"" << c.bits << "\"";
 }
 
@@ -25,10 +25,14 @@ TEST(SdoRowAddress, IndexAndSubindexAreHexadecimal)
         uint8_t subindex;
         bool valid;
     } cases[] = {
-        {"1018", 0x1018, 0, true},       {"1018:01", 0x1018, 1, true}, {"1C12:0A", 0x1C12, 0x0A, true},
-        {"6000:11", 0x6000, 0x11, true}, {"A010:FF", 0xA010, 0xFF, true},
+        {"1018", 0x1018, 0, true},
+        {"1018:01", 0x1018, 1, true},
+        {"1C12:0A", 0x1C12, 0x0A, true},
+        {"6000:11", 0x6000, 0x11, true},
+        {"A010:FF", 0xA010, 0xFF, true},
         // subindices the library cannot take
-        {"1C12:0100", 0x1C12, 0, false}, {"12345", 0x2345, 0, false},
+        {"1C12:0100", 0x1C12, 0, false},
+        {"12345", 0x2345, 0, false},
     };
     for (const auto& c : cases) {
         const SdoAddress address = addressOf(c.text);
@@ -99,7 +103,7 @@ TEST(SdoValue, NumbersShowTwosComplementHexAndTheDecimal)
         {0xFFFFFFFF, "UDINT", 4, "0xFFFFFFFF(4294967295)"},
         {0x01, "BOOL", 1, "0x01(1)"},
         {0x5, "USINT", 3, "0x000005(5)"},
-        {0x1234, "BIT8", 1, "0x34(4660)"}, // the hex in the width, the decimal as read
+        {0x1234, "BIT8", 1, "0x34(4660)"},  // the hex in the width, the decimal as read
         {0x7, "DINTX", 4, "0x00000007(7)"}, // type names are compared whole
         {0x12, "", 8, "0x0000000000000012(18)"},
     };
@@ -120,7 +124,8 @@ TEST(SdoValue, StringsAreIso88591CharactersFromTheLowByte)
 
 TEST(SdoValue, EnumeratedTypesShowTheMatchingTextOrKeepTheCell)
 {
-    const std::vector<std::string> enums = {"0:\"Off\"", "0x1:\"On\"", "2:\"Fast: yes\"", "2:\"second two\"", "x:\"bad\""};
+    const std::vector<std::string> enums = {"0:\"Off\"", "0x1:\"On\"", "2:\"Fast: yes\"", "2:\"second two\"",
+                                            "x:\"bad\""};
     EXPECT_EQ(shownValue(2, "DTMode", 1, &enums), std::optional<std::string>("2:\"Fast: yes\"")) << "first match wins";
     EXPECT_EQ(shownValue(1, "DTMode", 1, &enums), std::optional<std::string>("0x1:\"On\"")) << "0x reads as hex";
     EXPECT_EQ(shownValue(0, "DTMode", 1, &enums), std::optional<std::string>("0:\"Off\""));
@@ -138,7 +143,7 @@ TEST(ValueEntry, HexadecimalFollowsTheDecimalInTheWidth)
         int width;
         const char* hex;
     } cases[] = {
-        {"-2", 2, "FFFE"}, {"300", 1, "2C"}, {"3", 2, "3"},       {"-1", 3, "FFFFFF"}, {"-1", 4, "FFFFFFFF"},
+        {"-2", 2, "FFFE"}, {"300", 1, "2C"},  {"3", 2, "3"},     {"-1", 3, "FFFFFF"},           {"-1", 4, "FFFFFFFF"},
         {"abc", 2, "0"},   {"0x10", 1, "10"}, {"65536", 2, "0"}, {"-2", 8, "FFFFFFFFFFFFFFFE"},
     };
     for (const auto& c : cases) EXPECT_EQ(hexEntryText(c.decimal, c.width), c.hex) << c.decimal << " in " << c.width;

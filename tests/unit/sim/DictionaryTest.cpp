@@ -89,7 +89,8 @@ TEST_F(Dictionary, WrittenValuesReadBackUntilARestart)
 
 TEST_F(Dictionary, RewiredNetworkKeepsTheValuesOfUnchangedModulesOnly)
 {
-    const char* const before = "<SimNetwork><Adapter><Slave model=\"QX-3110\"/><Slave model=\"QX-3110\"/></Adapter></SimNetwork>";
+    const char* const before =
+        "<SimNetwork><Adapter><Slave model=\"QX-3110\"/><Slave model=\"QX-3110\"/></Adapter></SimNetwork>";
     const char* const after =
         "<SimNetwork><Adapter><Slave model=\"QX-3110\"/><Slave model=\"QX-3110\" alias=\"5\"/></Adapter></SimNetwork>";
     ASSERT_EQ(KDXSIM_LoadNetwork(before), 0);
@@ -149,9 +150,10 @@ TEST_F(Dictionary, StringsAndWholeRecordsReadUpToTheSizeAsked)
 
 TEST_F(Dictionary, IdentityNameAndVersionsFollowTheNetworkDescription)
 {
-    ASSERT_EQ(KDXSIM_LoadNetwork(
-                  "<SimNetwork><Adapter><Slave model=\"QX-3300\" name=\"Wheel\" version=\"9.99\"/></Adapter></SimNetwork>"),
-              0);
+    ASSERT_EQ(
+        KDXSIM_LoadNetwork(
+            "<SimNetwork><Adapter><Slave model=\"QX-3300\" name=\"Wheel\" version=\"9.99\"/></Adapter></SimNetwork>"),
+        0);
     ASSERT_EQ(init(0), 1u);
     EXPECT_EQ(readSdo(0, 0x1008, 0, 4), 0x65656857u) << "Whee";
     EXPECT_EQ(readSdo(0, 0x100A, 0, 4), 0x39392E39u) << "9.99";
@@ -181,9 +183,10 @@ TEST_F(Dictionary, EachAnsweredTransferTakesTheMailboxRoundTrip)
     const Case cases[] = {{"", 1}, {" sdoRoundTripMs=\"7\"", 7}, {" sdoRoundTripMs=\"0\"", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attribute);
-        const std::string xml = std::string("<SimNetwork") + c.attribute +
-                                "><Adapter><Slave model=\"QX-3110\"/><Slave model=\"QX-3110\" fault=\"no-sdo-response\"/>"
-                                "</Adapter></SimNetwork>";
+        const std::string xml =
+            std::string("<SimNetwork") + c.attribute +
+            "><Adapter><Slave model=\"QX-3110\"/><Slave model=\"QX-3110\" fault=\"no-sdo-response\"/>"
+            "</Adapter></SimNetwork>";
         ASSERT_EQ(KDXSIM_LoadNetwork(xml.c_str()), 0) << KDXSIM_LastError();
         ASSERT_EQ(init(0), 2u);
         KDXSIM_UseVirtualTime(1);
@@ -221,19 +224,22 @@ TEST_F(Dictionary, EveryModelAnswersTheDefaultsOfTheDictionaryFile)
         size_t checked = 0;
         auto check = [&](const DictionaryEntry& entry, const std::string& expected) {
             const SdoAddress address = addressOf(entry.index);
-            if (address.index == 0x1000 || address.index == 0x1008 || address.index == 0x100A || expected.empty()) return;
+            if (address.index == 0x1000 || address.index == 0x1008 || address.index == 0x100A || expected.empty())
+                return;
             const int size = address.subindex == 0 && expected.front() == '>' ? 1 : sizeInBytes(entry.bitSize);
-            const uint32_t value = readSdo(static_cast<uint32_t>(row), address.index, address.subindex,
-                                           static_cast<uint16_t>(size));
+            const uint32_t value =
+                readSdo(static_cast<uint32_t>(row), address.index, address.subindex, static_cast<uint16_t>(size));
             uint32_t wanted = 0;
-            if (expected.front() == '>') wanted = static_cast<uint32_t>(std::stoul(expected.substr(1)));
+            if (expected.front() == '>')
+                wanted = static_cast<uint32_t>(std::stoul(expected.substr(1)));
             else if (expected.find(':') != std::string::npos)
                 wanted = static_cast<uint32_t>(std::stoul(expected.substr(2, 4), nullptr, 16) << 16 |
                                                std::stoul(expected.substr(7, 8), nullptr, 16) << 8 |
                                                std::stoul(expected.substr(expected.find(',') + 1)));
             else if (expected.find('(') != std::string::npos)
                 wanted = static_cast<uint32_t>(std::stoull(expected.substr(expected.find('(') + 1)));
-            else return;
+            else
+                return;
             EXPECT_EQ(value, size >= 4 ? wanted : wanted & ((1u << (8 * size)) - 1)) << entry.index << " " << expected;
             ++checked;
         };

@@ -1,10 +1,10 @@
 // Parts of a module's dictionary that the six models do not show: write-only entries, sizes
 // the description leaves out, strings written shorter than their length, and what a store
 // can enumerate and set.
+#include "ObjectDictionary.h"
 #include "CoeAbort.h"
 #include "DefaultBytes.h"
 #include "KdxResult.h"
-#include "ObjectDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,8 @@ TEST(ObjectDictionaryStore, WritableEntriesCanBeListedAndSet)
 {
     ObjectDictionary dictionary = sample();
     const std::vector<EntryAddress> writable = dictionary.writableEntries();
-    const std::vector<EntryAddress> expected = {{0x2000, 0}, {0x2001, 0}, {0x2002, 0}, {0x2002, 1}, {0x2003, 1}, {0x2003, 3}};
+    const std::vector<EntryAddress> expected = {{0x2000, 0}, {0x2001, 0}, {0x2002, 0},
+                                                {0x2002, 1}, {0x2003, 1}, {0x2003, 3}};
     EXPECT_EQ(writable, expected);
     EXPECT_TRUE(dictionary.setRawBytes(0x2003, 3, {0x34, 0x12}));
     EXPECT_EQ(read(dictionary, 0x2003, 3, 2).value, 0x1234u);
