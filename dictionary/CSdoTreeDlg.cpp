@@ -80,8 +80,17 @@ void CSdoTreeDlg::setTimer(int state)
 void CSdoTreeDlg::initTree()
 {
     view_->remove_all_columns();
-    store_->clear();
+    refill([] {});
     for (int column = 0; column < kColumnCount; ++column) view_->append_column(*makeColumn(kColumns[column], column));
+}
+
+void CSdoTreeDlg::refill(const std::function<void()>& addRows)
+{
+    // A view that follows every removal and insertion makes this many times slower.
+    view_->unset_model();
+    store_->clear();
+    addRows();
+    view_->set_model(store_);
 }
 
 bool CSdoTreeDlg::showsObject(const DictionaryObject&) const { return true; }
@@ -91,12 +100,10 @@ int CSdoTreeDlg::viewSdo()
     UpdateList.clear();
     SdoEnumList.clear();
     EnumList.clear();
-    // A view that follows every removal and insertion makes filling many times slower.
-    view_->unset_model();
-    store_->clear();
     DictionaryLoad load = loadDictionary(shell_.SelSlvProduct);
-    if (load.status == DictionaryLoad::Loaded) fill(load.objects);
-    view_->set_model(store_);
+    refill([&] {
+        if (load.status == DictionaryLoad::Loaded) fill(load.objects);
+    });
     if (load.status == DictionaryLoad::Loaded) return 0;
     showError(shell_, &window(), messageTitle_, loadFailureText(load));
     return -1;

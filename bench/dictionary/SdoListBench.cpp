@@ -110,6 +110,7 @@ struct Opening {
     double listMs;
     double loadMs; // the file reader alone, without the store
     double pugiMs;
+    double windowMs; // the whole opening as the button does it, until the window is drawn
 };
 
 // Medians of filling the open list, of the file reader it uses, and of parsing the file alone,
@@ -130,7 +131,17 @@ Opening measureOpening(CSdoDlg& list)
         loadMs.push_back(loaded);
         pugiMs.push_back(parsed);
     }
-    return {rowCount(list), median(listMs), median(loadMs), median(pugiMs)};
+    std::vector<double> windowMs;
+    for (int run = 0; run < kRuns; ++run) {
+        list.close();
+        handleEvents();
+        windowMs.push_back(msOf([&] {
+            list.run();
+            list.setTimer(-1);
+            handleEvents();
+        }));
+    }
+    return {rowCount(list), median(listMs), median(loadMs), median(pugiMs), median(windowMs)};
 }
 
 double idleCpuPercent(CSdoDlg& list)
@@ -194,8 +205,8 @@ int main(int argc, char** argv)
 
     std::printf("Medians of %d runs; targets: list / pugixml <= %.1f, %d rows < %.0f ms, idle CPU <= %.0f %%\n", kRuns,
                 kRatioTarget, kLargeRows, kLargeTargetMs, kIdleTargetPercent);
-    std::printf("%-22s %5s | %8s | %8s | %8s | %5s | %s\n", "file", "rows", "list ms", "load ms", "pugi ms", "ratio",
-                "idle CPU");
+    std::printf("%-22s %5s | %8s | %8s | %8s | %5s | %9s | %s\n", "file", "rows", "list ms", "load ms", "pugi ms",
+                "ratio", "window ms", "idle CPU");
     bool met = true;
     for (const bool generated : {false, true}) {
         if (generated && !writeGeneratedFile(runtime / "sdo", "sdo", kLargeRows)) {
@@ -208,9 +219,9 @@ int main(int argc, char** argv)
         const Opening opening = measureOpening(list);
         const double ratio = opening.listMs / opening.pugiMs;
         const double idle = idleCpuPercent(list);
-        std::printf("%-22s %5zu | %8.2f | %8.2f | %8.2f | %5.2f | %.2f %%\n",
+        std::printf("%-22s %5zu | %8.2f | %8.2f | %8.2f | %5.2f | %9.2f | %.2f %%\n",
                     generated ? "generated (QX-3257)" : "built sdo (QX-3257)", opening.rows, opening.listMs,
-                    opening.loadMs, opening.pugiMs, ratio, idle);
+                    opening.loadMs, opening.pugiMs, ratio, opening.windowMs, idle);
         met = met && ratio <= kRatioTarget && idle <= kIdleTargetPercent;
         if (generated) met = met && opening.rows >= kLargeRows && opening.listMs < kLargeTargetMs;
         list.close();
