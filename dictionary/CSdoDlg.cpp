@@ -1,12 +1,6 @@
 #include "CSdoDlg.h"
 
-CSdoDlg::CSdoDlg(Shell& shell) : PollingWindow(shell, "IDD_SDO_DIALOG", "SDO List") {}
-
-void CSdoDlg::run()
+CSdoDlg::CSdoDlg(Shell& shell)
+    : CSdoTreeDlg(shell, {"IDD_SDO_DIALOG", "SDO List", "IDC_Sdo_List_VIEW", "IDC_Sdo_List", "SDO List"})
 {
-    present(shell_.mainDialog());
-    startPolling();
-    runing = 1;
 }
-
-bool CSdoDlg::OnTimer() { return true; }

@@ -1,12 +1,9 @@
 // CSdoDlg: the SDO list: every object-dictionary entry of the selected slave with live values.
 #pragma once
 
-#include "PollingWindow.h"
+#include "CSdoTreeDlg.h"
 
-class CSdoDlg : public PollingWindow {
+class CSdoDlg : public CSdoTreeDlg {
 public:
     explicit CSdoDlg(Shell& shell);
-
-    void run();
-    bool OnTimer() override;
 };

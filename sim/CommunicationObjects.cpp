@@ -48,6 +48,8 @@ uint32_t missingEntryAbort(uint16_t index)
 
 } // namespace
 
+bool isCommunicationObject(uint16_t index, uint8_t subindex) { return hasEntry(index, subindex); }
+
 uint32_t communicationObjectWriteAbort(uint16_t index, uint8_t subindex)
 {
     return hasEntry(index, subindex) ? kAbortWriteToReadOnly : missingEntryAbort(index);

@@ -13,5 +13,8 @@
 std::optional<std::string> readCommunicationObject(const SlaveIdentity& identity, uint16_t index, uint8_t subindex,
                                                    uint32_t& abortCode);
 
+// Whether the entry is one of these, which the module answers whatever its dictionary says.
+bool isCommunicationObject(uint16_t index, uint8_t subindex);
+
 // All of these entries are read-only: the abort code that a download to the entry gets.
 uint32_t communicationObjectWriteAbort(uint16_t index, uint8_t subindex);

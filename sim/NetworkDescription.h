@@ -29,7 +29,10 @@ struct AdapterDescription {
 };
 
 struct NetworkDescription {
+    static constexpr uint32_t kDefaultSdoRoundTripMs = 1;
+
     std::vector<AdapterDescription> adapters;
+    uint32_t sdoRoundTripMs = kDefaultSdoRoundTripMs; // what each answered SDO transfer takes
 };
 
 // A slave of the model with that product code and the model's defaults.

@@ -110,11 +110,21 @@ AdapterDescription readAdapter(const pugi::xml_node& node, size_t index)
     return adapter;
 }
 
+// Longer than any mailbox timeout a master would wait.
+constexpr uint64_t kMaxSdoRoundTripMs = 60000;
+
 NetworkDescription readNetwork(const pugi::xml_node& root)
 {
     if (std::strcmp(root.name(), "SimNetwork") != 0)
         throw ParseError{std::string("the root element is \"") + root.name() + "\", not \"SimNetwork\""};
     NetworkDescription network;
+    if (const pugi::xml_attribute roundTrip = root.attribute("sdoRoundTripMs")) {
+        const auto value = parseUnsigned(roundTrip.value(), kMaxSdoRoundTripMs);
+        if (!value)
+            throw ParseError{std::string("SimNetwork: sdoRoundTripMs \"") + roundTrip.value() +
+                             "\" is not a number of milliseconds from 0 to " + std::to_string(kMaxSdoRoundTripMs)};
+        network.sdoRoundTripMs = static_cast<uint32_t>(*value);
+    }
     for (const pugi::xml_node& adapter : root.children("Adapter"))
         network.adapters.push_back(readAdapter(adapter, network.adapters.size()));
     return network;

@@ -4,6 +4,7 @@
 #include "CommunicationObjects.h"
 #include "KdxApi.h"
 #include "KdxResult.h"
+#include "ModelDictionaries.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -56,12 +57,23 @@ bool VirtualSlave::mailboxAnswers() const
     return alState_ != kAlStateInit && !description_.faults.has(SlaveFault::NoSdoResponse);
 }
 
+ObjectDictionary& VirtualSlave::dictionary()
+{
+    if (!dictionary_) {
+        const ObjectDictionary* model = modelDictionary(description_.productCode);
+        dictionary_ = model ? *model : ObjectDictionary();
+    }
+    return *dictionary_;
+}
+
 int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes,
-                                 uint32_t& abortCode) const
+                                 uint32_t& abortCode)
 {
     abortCode = kAbortNone;
     if (size == 0) return kKdxInvalidParameter;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index))
+        return dictionary().upload(index, subindex, size, bytes, abortCode);
     const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
     if (!value) return kKdxSdoAccessFailed;
     const size_t length = std::min<size_t>(value->size(), size);
@@ -70,12 +82,14 @@ int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size
     return kKdxOk;
 }
 
-int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* /*bytes*/,
+int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes,
                                   uint32_t& abortCode)
 {
     abortCode = kAbortNone;
     if (size == 0) return kKdxInvalidParameter;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index))
+        return dictionary().download(index, subindex, size, bytes, abortCode);
     abortCode = communicationObjectWriteAbort(index, subindex);
     return kKdxSdoAccessFailed;
 }

@@ -6,10 +6,12 @@
 #include "EncoderChannels.h"
 #include "MotionAxes.h"
 #include "NetworkDescription.h"
+#include "ObjectDictionary.h"
 #include "SlaveIdentity.h"
 #include "SlaveStateStore.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class VirtualSlave {
@@ -37,11 +39,15 @@ public:
     // it reached.
     uint32_t requestState(uint32_t state, int64_t nowMs);
 
-    // CoE SDO upload of size bytes into bytes: the entry's first size bytes, zero padded.
-    // Returns a device-library result, with the module's abort code when it refused.
-    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
+    // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
+    // module's abort code when it refused. Identity, name and versions come from the bus
+    // layer (so simnet.xml can change them), everything else from the model's dictionary.
+    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode);
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
+
+    // The module's dictionary, made from its model's on first use.
+    ObjectDictionary& dictionary();
 
     // The module's encoder channels; none on a model without them.
     EncoderChannels& encoders() { return encoders_; }
@@ -59,6 +65,7 @@ private:
     const SlaveStateStore& store_;
     PersistentSlaveState persistent_;
     uint32_t alState_;
+    std::optional<ObjectDictionary> dictionary_;
     ObjectCompareTable compareTable_;
     EncoderChannels encoders_;
     MotionAxes axes_;

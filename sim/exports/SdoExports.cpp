@@ -20,6 +20,15 @@ std::vector<uint8_t> downloadBytes(uint32_t value, uint16_t size)
     return bytes;
 }
 
+// A transfer that the module answered took the mailbox round trip; one that the master
+// refused or that met a silent mailbox is not timed here.
+int16_t afterRoundTrip(VirtualNetwork& network, int16_t result)
+{
+    if (result != kKdxInvalidParameter && result != kKdxSdoNoResponse)
+        network.clock().sleepMs(network.network().description().sdoRoundTripMs);
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -34,7 +43,8 @@ int16_t KDX_GetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint1
         if (!data || !abortCode) return kKdxInvalidParameter;
         VirtualSlave* module = nullptr;
         if (const int16_t result = network.master().slaveAt(slave, module)) return result;
-        return module->readObject(index, subindex, size, reinterpret_cast<uint8_t*>(data), *abortCode);
+        return afterRoundTrip(network,
+                              module->readObject(index, subindex, size, reinterpret_cast<uint8_t*>(data), *abortCode));
     });
 }
 
@@ -47,7 +57,8 @@ int16_t KDX_SetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint1
         if (!abortCode) return kKdxInvalidParameter;
         VirtualSlave* module = nullptr;
         if (const int16_t result = network.master().slaveAt(slave, module)) return result;
-        return module->writeObject(index, subindex, size, downloadBytes(value, size).data(), *abortCode);
+        const std::vector<uint8_t> bytes = downloadBytes(value, size);
+        return afterRoundTrip(network, module->writeObject(index, subindex, size, bytes.data(), *abortCode));
     });
 }
 

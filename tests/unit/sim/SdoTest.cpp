@@ -67,7 +67,7 @@ TEST_F(Objects, IdentityAndCommunicationObjects)
         uint32_t abortCode;
     };
     const Refusal refusals[] = {
-        {0x6000, 0, false, 0x06020000}, // object does not exist
+        {0x5FFF, 0, false, 0x06020000}, // object does not exist
         {0x1018, 5, false, 0x06090011}, // subindex does not exist
         {0x100A, 1, false, 0x06090011},
         {0x1018, 2, true, 0x06010002},  // read-only

@@ -1,0 +1,246 @@
+#include "CSdoTreeDlg.h"
+
+#include "CsdoSetDlg.h"
+#include "MessageBox.h"
+#include "SdoValueText.h"
+#include "TamselKordaxLib.h"
+
+#include <gtkmm/cellrenderertext.h>
+
+namespace {
+
+enum Column { colIndex = 0, colName, colFlags, colCurrent, colDefault, colType, colSize, kColumnCount };
+
+struct ColumnSpec {
+    const char* heading;
+    int width; // resizable at this width; 0: sized to its content
+};
+
+const ColumnSpec kColumns[kColumnCount] = {
+    {"Index", 0},           {"Name", 200}, {"Flags", 0}, {"Current Value", 200},
+    {"Default Value", 200}, {"Type", 100}, {"Size", 0},
+};
+
+Gtk::TreeViewColumn* makeColumn(const ColumnSpec& spec, int storeColumn)
+{
+    auto* column = Gtk::manage(new Gtk::TreeViewColumn(spec.heading));
+    auto* cell = Gtk::manage(new Gtk::CellRendererText());
+    column->pack_start(*cell, true);
+    column->add_attribute(*cell, "text", storeColumn);
+    if (spec.width > 0) {
+        column->set_resizable(true);
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+        column->set_fixed_width(spec.width);
+    }
+    return column;
+}
+
+Glib::ustring textAt(const Gtk::TreeIter& row, int column)
+{
+    Glib::ustring text;
+    row->get_value(column, text);
+    return text;
+}
+
+const std::vector<std::string> kNoEnums;
+const std::string kNoText;
+
+} // namespace
+
+CSdoTreeDlg::CSdoTreeDlg(Shell& shell, const SdoTreeIds& ids)
+    : PollingWindow(shell, ids.window, ids.title), messageTitle_(ids.messageTitle),
+      view_(fetchWidget<Gtk::TreeView>(shell.ui(), ids.view)),
+      store_(fetchObject<Gtk::TreeStore>(shell.ui(), ids.store))
+{
+    view_->signal_row_activated().connect(sigc::mem_fun(*this, &CSdoTreeDlg::on_tree_DBclick));
+    // Before the view's own handler, which may end the emission.
+    view_->signal_button_release_event().connect(sigc::mem_fun(*this, &CSdoTreeDlg::on_tree_Rclick), false);
+}
+
+void CSdoTreeDlg::run()
+{
+    present(shell_.mainDialog());
+    initTree();
+    UpdateList.clear();
+    SdoEnumList.clear();
+    EnumList.clear();
+    setTimer(-1);
+    if (viewSdo() != -1) setTimer(0);
+    runing = 1;
+}
+
+void CSdoTreeDlg::setTimer(int state)
+{
+    if (state == -1)
+        stopPolling();
+    else
+        startPolling();
+}
+
+void CSdoTreeDlg::initTree()
+{
+    view_->remove_all_columns();
+    refill([] {});
+    for (int column = 0; column < kColumnCount; ++column) view_->append_column(*makeColumn(kColumns[column], column));
+}
+
+void CSdoTreeDlg::refill(const std::function<void()>& addRows)
+{
+    // A view that follows every removal and insertion makes this many times slower.
+    view_->unset_model();
+    store_->clear();
+    addRows();
+    view_->set_model(store_);
+}
+
+bool CSdoTreeDlg::showsObject(const DictionaryObject&) const { return true; }
+
+int CSdoTreeDlg::viewSdo()
+{
+    UpdateList.clear();
+    SdoEnumList.clear();
+    EnumList.clear();
+    DictionaryLoad load = loadDictionary(shell_.SelSlvProduct);
+    refill([&] {
+        if (load.status == DictionaryLoad::Loaded) fill(load.objects);
+    });
+    if (load.status == DictionaryLoad::Loaded) return 0;
+    showError(shell_, &window(), messageTitle_, loadFailureText(load));
+    return -1;
+}
+
+void CSdoTreeDlg::fill(std::vector<DictionaryObject>& objects)
+{
+    for (DictionaryObject& object : objects) {
+        if (!showsObject(object)) continue;
+        GtkTreeIter parent = appendRow(object.entry, initialCurrentValue(object.entry), nullptr);
+        for (DictionaryEntry& sub : object.subObjects) appendRow(sub, kNoText, &parent);
+    }
+}
+
+GtkTreeIter CSdoTreeDlg::appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent)
+{
+    const std::string* texts[kColumnCount] = {&entry.index,        &entry.name, &entry.access, &current,
+                                              &entry.defaultValue, &entry.type, &entry.bitSize};
+    int columns[kColumnCount];
+    GValue values[kColumnCount] = {};
+    for (int column = 0; column < kColumnCount; ++column) {
+        columns[column] = column;
+        g_value_init(&values[column], G_TYPE_STRING);
+        g_value_set_static_string(&values[column], texts[column]->c_str());
+    }
+    // One call for all columns: the store copies the texts and signals the row once.
+    GtkTreeIter added;
+    gtk_tree_store_insert_with_valuesv(store_->gobj(), &added, parent, -1, columns, values, kColumnCount);
+    for (GValue& value : values) g_value_unset(&value);
+    SdoEnumList.push_back(entry.index);
+    EnumList.push_back(std::move(entry.enums));
+    return added;
+}
+
+SdoRow CSdoTreeDlg::rowAt(const Gtk::TreeIter& row) const
+{
+    return SdoRow{textAt(row, colIndex),   textAt(row, colName), textAt(row, colFlags), textAt(row, colCurrent),
+                  textAt(row, colDefault), textAt(row, colType), textAt(row, colSize)};
+}
+
+const std::vector<std::string>* CSdoTreeDlg::enumsOf(const std::string& indexText) const
+{
+    for (size_t i = 0; i < SdoEnumList.size(); ++i)
+        if (SdoEnumList[i] == indexText) return &EnumList[i];
+    return nullptr;
+}
+
+bool CSdoTreeDlg::OnTimer()
+{
+    if (UpdateList.empty()) {
+        buildUpdateList();
+        return true;
+    }
+    while (!UpdateList.empty()) {
+        const Gtk::TreePath row = UpdateList.front();
+        UpdateList.pop_front();
+        if (readSdo(row).first == 0) break;
+    }
+    return true;
+}
+
+void CSdoTreeDlg::buildUpdateList()
+{
+    if (store_->children().empty()) return;
+    Gtk::TreePath first, last;
+    if (!view_->get_visible_range(first, last)) return;
+    for (int top = first.front(); top <= last.front(); ++top) {
+        Gtk::TreePath object;
+        object.push_back(top);
+        const Gtk::TreeIter row = store_->get_iter(object);
+        if (!row) return;
+        if (!view_->row_expanded(object)) {
+            UpdateList.push_back(object);
+            continue;
+        }
+        const int begin = top == first.front() && first.size() > 1 ? first[1] : 0;
+        const int end = top == last.front() && last.size() > 1 ? last[1] : static_cast<int>(row->children().size()) - 1;
+        for (int child = begin; child <= end; ++child) {
+            Gtk::TreePath member = object;
+            member.push_back(child);
+            UpdateList.push_back(member);
+        }
+    }
+}
+
+std::pair<int, int64_t> CSdoTreeDlg::readSdo(const Gtk::TreePath& path, int RW)
+{
+    const Gtk::TreeIter iter = store_->get_iter(path);
+    if (!iter) return {-1, 0};
+    const SdoRow row = rowAt(iter);
+    if (RW == 1 && row.access != "RW") return {-1, 0};
+    if (!isReadable(row)) return {-1, 0};
+
+    const SdoAddress address = addressOf(row.index);
+    const int size = sizeInBytes(row.size);
+    uint32_t data = 0, abortCode = 0;
+    const int16_t result = shell_.lib().KDX_GetSdoObject(shell_.SelSlvNo, address.index, address.subindex,
+                                                         static_cast<uint16_t>(size), data, abortCode);
+    if (result != 0) return {0, 0};
+    const auto shown = shownValue(data, row.type, size, enumsOf(row.index));
+    // An unchanged text is not set again: each change redraws the row, and most polls change nothing.
+    if (shown && *shown != row.current) iter->set_value(colCurrent, Glib::ustring(*shown));
+    return {0, valueOfBuffer(data, row.type)};
+}
+
+std::optional<int16_t> CSdoTreeDlg::setSdo(const Gtk::TreePath& path, int64_t value)
+{
+    const Gtk::TreeIter iter = store_->get_iter(path);
+    if (!iter) return std::nullopt;
+    const SdoRow row = rowAt(iter);
+    const std::vector<std::string>* enums = enumsOf(row.index);
+    auto& valueDialog = dynamic_cast<CsdoSetDlg&>(shell_.dialog(DialogId::SdoSet));
+    const auto [response, newValue, width] =
+        valueDialog.run(&window(), value, sizeInBytes(row.size), enums ? *enums : kNoEnums);
+    if (response != 0) return std::nullopt;
+    const SdoAddress address = addressOf(row.index);
+    uint32_t abortCode = 0;
+    return shell_.lib().KDX_SetSdoObject(shell_.SelSlvNo, address.index, address.subindex, static_cast<uint16_t>(width),
+                                         static_cast<uint32_t>(newValue), abortCode);
+}
+
+void CSdoTreeDlg::editSelectedRow()
+{
+    const Gtk::TreeIter selected = view_->get_selection()->get_selected();
+    if (!selected) return;
+    const Gtk::TreePath row = store_->get_path(selected);
+    const auto [status, value] = readSdo(row, 1);
+    if (status == -1) return;
+    setSdo(row, value);
+    // Whatever the user chose, the row shows what the slave holds now.
+    readSdo(row);
+}
+
+void CSdoTreeDlg::on_tree_DBclick(const Gtk::TreePath&, Gtk::TreeViewColumn*) { editSelectedRow(); }
+
+bool CSdoTreeDlg::on_tree_Rclick(GdkEventButton* event)
+{
+    if (event && event->button == 3) editSelectedRow();
+    return false;
+}

@@ -1,0 +1,49 @@
+// The object dictionary file sdo: the dictionary of every supported model, as the network
+// description builder writes it. The SDO list and the parameter window load the selected
+// slave's part each time they open; the virtual network reads its modules' dictionaries
+// from the same structure.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One object or sub-object with its texts as the file holds them; absent elements give
+// empty texts.
+struct DictionaryEntry {
+    std::string index; // Index of an object (1018), Subindex of a sub-object (1018:01)
+    std::string name;
+    std::string access; // Flags of an object, Flag of a sub-object
+    std::string defaultValue;
+    std::string type;
+    std::string bitSize;
+    std::vector<std::string> enums; // value:"label", in file order
+};
+
+struct DictionaryObject {
+    DictionaryEntry entry;
+    std::vector<DictionaryEntry> subObjects;
+};
+
+struct DictionaryLoad {
+    enum Status { Loaded, NoFile, NotSupported, Unusable };
+
+    Status status = Loaded;
+    std::vector<DictionaryObject> objects; // only when Loaded
+    std::string reason;                    // for Unusable: what is wrong, and where
+};
+
+constexpr const char* kDictionaryFile = "./sdo";
+
+// The objects of the first Slave whose ProductCode (decimal, or hexadecimal with "0x")
+// equals the product code. The file is read whole each time.
+DictionaryLoad loadDictionary(uint32_t productCode, const std::string& path = kDictionaryFile);
+
+// The objects below one Slave element (each Object child of an Objects element, in document
+// order). False, with the reason, when an entry lacks its index or name text.
+bool readSlaveObjects(const pugi::xml_node& slave, std::vector<DictionaryObject>& objects, std::string& reason);
+
+// The text the dictionary windows show when the load failed.
+std::string loadFailureText(const DictionaryLoad& load);

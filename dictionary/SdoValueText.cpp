@@ -1,0 +1,69 @@
+#include "SdoValueText.h"
+
+#include "NumberText.h"
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+int64_t valueOfBuffer(uint32_t buffer, const std::string& type)
+{
+    if (type == "SINT") return static_cast<int8_t>(buffer & 0xFF);
+    if (type == "INT") return static_cast<int16_t>(buffer & 0xFFFF);
+    if (type == "DINT") return static_cast<int32_t>(buffer);
+    return buffer;
+}
+
+std::string latin1Text(uint32_t buffer)
+{
+    std::string text;
+    for (; buffer != 0; buffer >>= 8) {
+        const unsigned char code = buffer & 0xFF;
+        if (code == 0) continue;
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
+
+std::string numberText(int64_t value, int size)
+{
+    return "0x" + hexPadded(value, size * 8, size * 2) + "(" + std::to_string(value) + ")";
+}
+
+int64_t enumValueOf(const std::string& enumText) { return int_(enumText.substr(0, enumText.find(':'))); }
+
+std::optional<std::string> enumTextOf(const std::vector<std::string>& enums, int64_t value)
+{
+    for (const std::string& text : enums)
+        if (enumValueOf(text) == value) return text;
+    return std::nullopt;
+}
+
+std::optional<std::string> shownValue(uint32_t buffer, const std::string& type, int size,
+                                      const std::vector<std::string>* enums)
+{
+    const int64_t value = valueOfBuffer(buffer, type);
+    if (contains(type, "STRING")) return latin1Text(buffer);
+    if (contains(type, "DT")) return enums ? enumTextOf(*enums, value) : std::nullopt;
+    return numberText(value, size);
+}
+
+std::string hexEntryText(const std::string& decimalText, int width) { return hex_neg(int_(decimalText), width * 8); }
+
+std::string decimalEntryText(const std::string& hexText)
+{
+    return std::to_string(static_cast<uint64_t>(int_(hexText, 16)));
+}
+
+int widthOfLabel(const std::string& label)
+{
+    const int64_t bytes = int_(label) / 8;
+    return bytes > 0 ? static_cast<int>(bytes) : 1;
+}

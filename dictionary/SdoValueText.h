@@ -1,0 +1,42 @@
+// How a value read from the slave is shown in the dictionary windows, and how enumeration
+// texts (value:"label") are matched to values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The 32-bit read buffer as a number: SINT, INT and DINT signed in 8, 16 and 32 bits, every
+// other type unsigned.
+int64_t valueOfBuffer(uint32_t buffer, const std::string& type);
+
+// The buffer's bytes from the least significant up to the highest non-zero one, each as the
+// ISO 8859-1 character of that code, in UTF-8. Zero bytes, which a text cannot hold, are
+// left out.
+std::string latin1Text(uint32_t buffer);
+
+// 0x, the two's complement in size bytes with 2 x size digits, and the decimal in
+// parentheses: 0xFFFE(-2).
+std::string numberText(int64_t value, int size);
+
+// The number before an enumeration text's first ":" (0 when it does not read).
+int64_t enumValueOf(const std::string& enumText);
+
+// The first enumeration text of that value.
+std::optional<std::string> enumTextOf(const std::vector<std::string>& enums, int64_t value);
+
+// The "Current Value" text after a successful read: characters for string types, the
+// enumeration text for DT types (nothing when none matches: the cell keeps its text), the
+// number otherwise.
+std::optional<std::string> shownValue(uint32_t buffer, const std::string& type, int size,
+                                      const std::vector<std::string>* enums);
+
+// The value entry dialog's two entries kept in step: the hexadecimal text of the decimal
+// text in width bytes (two's complement, cut to the width), and the unsigned decimal text of
+// the hexadecimal text. Text that does not read counts as 0.
+std::string hexEntryText(const std::string& decimalText, int width);
+std::string decimalEntryText(const std::string& hexText);
+
+// The write width in bytes that a width radio button's label (its bit count) stands for.
+int widthOfLabel(const std::string& label);
