@@ -4,9 +4,11 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         data += 4;
         size -= 4;
     }
-    if (!g_file_set_contents(path.c_str(), reinterpret_cast<const char*>(data), static_cast<gssize>(size), nullptr))
-        std::abort();
+    {
+        // Plain writes: g_file_set_contents would sync every input to disk.
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
     const DictionaryLoad load = loadDictionary(productCode, path);
     if (load.status == DictionaryLoad::Unusable && load.reason.empty()) std::abort();
     loadFailureText(load);
