@@ -11,7 +11,6 @@ namespace pugi {
 class xml_node;
 }
 
-// Replaces the signals of the channels that the slave's Encoder children name. Returns the
-// empty text, or what was wrong, prefixed by place and the element's number.
-std::string readEncoderSignals(const pugi::xml_node& slave, const std::string& place,
-                               std::vector<EncoderSignal>& signals);
+// Replaces the signals of the channels that the slave's Encoder children name. Throws
+// SimnetError with what was wrong, prefixed by place and the element's number.
+void readEncoderSignals(const pugi::xml_node& slave, const std::string& place, std::vector<EncoderSignal>& signals);

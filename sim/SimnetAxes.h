@@ -9,6 +9,6 @@
 #include <vector>
 
 // Changes the settings of the axes that the slave's Axis children name; axes holds one entry
-// per axis of the model. Returns what was wrong, beginning with the place of the Axis
-// element among its siblings ("Axis 1: ..."), or the empty text.
-std::string readAxisSettings(const pugi::xml_node& slave, std::vector<AxisSettings>& axes);
+// per axis of the model. Throws SimnetError with what was wrong, prefixed by place and the
+// Axis element's number among its siblings ("…, Axis 1: …").
+void readAxisSettings(const pugi::xml_node& slave, const std::string& place, std::vector<AxisSettings>& axes);

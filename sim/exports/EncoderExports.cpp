@@ -30,11 +30,8 @@ template <typename Work>
 int16_t onChannel(VirtualNetwork& network, uint32_t slave, uint16_t channel, std::initializer_list<const void*> outs,
                   Work&& work)
 {
-    for (const void* out : outs)
-        if (!out) return kKdxInvalidParameter;
     VirtualSlave* module = nullptr;
-    if (const int16_t result = network.master().slaveAt(slave, module)) return result;
-    if (module->alState() != kAlStateOp) return kKdxNotOperational;
+    if (const int16_t result = moduleInOperation(network, slave, outs, module)) return result;
     EncoderChannels& channels = module->encoders();
     if (channels.size() == 0) return kKdxSlaveTypeError;
     EncoderChannel* found = channels.at(channel, network.clock().nowMs());

@@ -23,6 +23,12 @@ int16_t runExport(const char* function, const CallArguments& arguments, Work&& w
     return result;
 }
 
+// What every call on a module's process data (axes, encoder channels) checks first, in this
+// order: its out arguments, the adapter and the slave position, and OPERATIONAL. 0 with the
+// module, or the refusal.
+int16_t moduleInOperation(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs,
+                          VirtualSlave*& module);
+
 // The result of a slave call that no virtual module serves yet: a null out argument is
 // refused, then master and position are checked as for any slave call, and the slave
 // answers with a type error.

@@ -29,11 +29,8 @@ template <typename Work>
 int16_t onAxis(VirtualNetwork& network, uint32_t slave, uint16_t axis, std::initializer_list<const void*> outs,
                Work&& work)
 {
-    for (const void* out : outs)
-        if (!out) return kKdxInvalidParameter;
     VirtualSlave* module = nullptr;
-    if (const int16_t result = network.master().slaveAt(slave, module)) return result;
-    if (module->alState() != kAlStateOp) return kKdxNotOperational;
+    if (const int16_t result = moduleInOperation(network, slave, outs, module)) return result;
     MotionAxes& axes = module->axes();
     if (axes.count() == 0) return kKdxSlaveTypeError;
     if (axis >= axes.count()) return kKdxInvalidChannel;
