@@ -83,6 +83,20 @@ bool readEntries(const pugi::xml_node& slave, std::vector<ParameterEntry>& entri
 
 } // namespace
 
+bool isSavedRow(const SdoRow& row)
+{
+    const std::string& value = valueText(row);
+    const bool numberOrEnum = value.find('(') != std::string::npos || value.find(':') != std::string::npos;
+    return row.access == "RW" && numberOrEnum && addressOf(row.index).valid;
+}
+
+ParameterEntry savedEntry(const SdoRow& row, uint32_t value)
+{
+    const size_t colon = row.index.find(':');
+    const std::string subIndex = colon == std::string::npos ? "0" : row.index.substr(colon + 1);
+    return {row.index.substr(0, colon), subIndex, std::to_string(sizeInBytes(row.size)), std::to_string(value)};
+}
+
 std::string parameterFileText(uint32_t productCode, uint32_t revision, const std::vector<ParameterEntry>& entries)
 {
     pugi::xml_document document;

@@ -6,6 +6,8 @@
 // </Objects></Slave></EcatNetworkInfo>
 #pragma once
 
+#include "SdoRow.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,12 @@ struct ParameterEntry {
         return index == other.index && subIndex == other.subIndex && size == other.size && value == other.value;
     }
 };
+
+// Whether Save reads the row: access exactly "RW", a value text that is a number (it holds
+// "(") or an enumeration text (it holds ":"), and an address the library can take.
+bool isSavedRow(const SdoRow& row);
+// The Object that Save writes for the row and the value read from it.
+ParameterEntry savedEntry(const SdoRow& row, uint32_t value);
 
 // The file's text: ASCII, no declaration, no white space between elements. VendorID is that
 // of the supported modules, whatever the slave reports.

@@ -52,6 +52,32 @@ TEST_F(ParameterFileTest, SaveWritesOneLineOfAsciiThatLoadReadsBack)
               "<RevisionNo>0</RevisionNo><Objects/></Slave></EcatNetworkInfo>");
 }
 
+TEST(ParameterFileRows, SaveTakesWritableNumbersAndEnumerationsWithTheirAddressTexts)
+{
+    const auto row = [](const char* index, const char* access, const char* current, const char* defaultValue) {
+        return SdoRow{index, "name", access, current, defaultValue, "UINT", "16"};
+    };
+    const struct {
+        SdoRow row;
+        bool saved;
+    } cases[] = {
+        {row("8051", "RW", "", "0x0064(100)"), true},
+        {row("8012:01", "RW", "2:\"Open loop with stall detection\"", "0x00(0)"), true},
+        {row("8012:01", "RW", "", "1:\"Closed loop\""), true},
+        {row("8051", "RO", "", "0x0064(100)"), false},
+        {row("8051", "rw", "", "0x0064(100)"), false},
+        {row("8010", "RW", "", ">8<"), false},
+        {row("1008", "RW", "", "QX-3110"), false},
+        {row("8051", "RW", "", ""), false},
+        {row("8010:0100", "RW", "", "0x0064(100)"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSavedRow(c.row), c.saved) << c.row.index << " " << valueText(c.row);
+
+    EXPECT_EQ(savedEntry(row("8051", "RW", "", "0x0064(100)"), 250), (ParameterEntry{"8051", "0", "2", "250"}));
+    EXPECT_EQ(savedEntry(SdoRow{"8010:0A", "n", "RW", "", "0x00(0)", "USINT", "8"}, 4294967295u),
+              (ParameterEntry{"8010", "0A", "1", "4294967295"}));
+}
+
 TEST(ParameterFileName, ChosenNameUpToItsFirstDot)
 {
     const struct {
