@@ -74,11 +74,6 @@ void CParamDlg::run()
     CSdoTreeDlg::run();
 }
 
-int CParamDlg::chkSupEEPROM(const std::string& indexText) const
-{
-    return ::chkSupEEPROM(shell_.SelSlvProduct, indexText);
-}
-
 bool CParamDlg::showsObject(const DictionaryObject& object) const
 {
     return isParameterObject(shell_.SelSlvProduct, object);
@@ -140,7 +135,8 @@ void CParamDlg::readSdo_(const SdoRow& row, std::vector<ParameterEntry>& objects
         objects.push_back(savedEntry(row, value));
         return;
     }
-    showError(shell_, &window(), kSaveTitle, sdoFailureText("Get", hex_(address.index), hex_(address.subindex), result));
+    showError(shell_, &window(), kSaveTitle,
+              sdoFailureText("Get", hex_(address.index), hex_(address.subindex), result));
 }
 
 void CParamDlg::OnBnClickedLoad()

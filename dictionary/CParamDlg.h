@@ -20,9 +20,6 @@ public:
     // As the SDO list's, with the progress bar of the last load reset first.
     void run() override;
 
-    // 0 when the index text is in a parameter range of the selected slave's model, else -1.
-    int chkSupEEPROM(const std::string& indexText) const;
-
     // Reads every saved row from the slave and writes the values to the chosen file; each row
     // that cannot be read is reported and left out.
     void OnBnClickedSave();

@@ -21,13 +21,15 @@ const char* const kObjectChildren[] = {"Index", "SubIndex", "Size", "SdovalueDec
 
 const char* const kInvalidFile = "Invalid File!";
 
-ParameterFileLoad refused(const std::string& reason)
+ParameterFileLoad refused(const std::string& message)
 {
     ParameterFileLoad load;
     load.status = ParameterFileLoad::Refused;
-    load.message = reason.empty() ? kInvalidFile : std::string(kInvalidFile) + "\n" + reason;
+    load.message = message;
     return load;
 }
+
+ParameterFileLoad invalid(const std::string& reason) { return refused(std::string(kInvalidFile) + "\n" + reason); }
 
 // The model's name, or the file's text with the number it reads as.
 std::string productNameOf(const std::string& productText)
@@ -38,14 +40,6 @@ std::string productNameOf(const std::string& productText)
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(code));
     return productText + " / " + hex;
-}
-
-ParameterFileLoad mismatch(const std::string& productText)
-{
-    ParameterFileLoad load;
-    load.status = ParameterFileLoad::Refused;
-    load.message = "Mismatch modules!\nThis file if for Product: " + productNameOf(productText);
-    return load;
 }
 
 size_t lineAt(const std::string& text, ptrdiff_t offset)
@@ -124,28 +118,28 @@ std::string parameterFileName(const std::string& chosenPath)
 ParameterFileLoad loadParameterFile(const std::string& path, uint32_t productCode)
 {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) return refused(path + " is not a file.");
+    if (!std::filesystem::is_regular_file(path, ignored)) return invalid(path + " is not a file.");
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in) return refused(path + " cannot be read.");
+    if (!in) return invalid(path + " cannot be read.");
 
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)
-        return refused("The file is not well-formed XML (line " + std::to_string(lineAt(text, parsed.offset)) +
+        return invalid("The file is not well-formed XML (line " + std::to_string(lineAt(text, parsed.offset)) +
                        "): " + parsed.description() + ".");
-    if (elementCount(document) != 1) return refused("The file is not well-formed XML: more than one root element.");
-    const pugi::xml_node root = document.document_element();
-    if (std::string(root.name()) != "EcatNetworkInfo") return refused("");
+    if (elementCount(document) != 1) return invalid("The file is not well-formed XML: more than one root element.");
+    if (std::string(document.document_element().name()) != "EcatNetworkInfo") return refused(kInvalidFile);
 
-    const pugi::xml_node slave = root.child("Slave");
-    if (!slave) return refused("The file has no Slave.");
+    const pugi::xml_node slave = document.document_element().child("Slave");
+    if (!slave) return invalid("The file has no Slave.");
     const std::string productText = slave.child_value("ProductCode");
-    if (productText.empty()) return refused("The Slave has no ProductCode.");
-    if (productText != std::to_string(productCode)) return mismatch(productText);
+    if (productText.empty()) return invalid("The Slave has no ProductCode.");
+    if (productText != std::to_string(productCode))
+        return refused("Mismatch modules!\nThis file if for Product: " + productNameOf(productText));
 
     ParameterFileLoad load;
     std::string reason;
-    if (!readEntries(slave, load.entries, reason)) return refused(reason);
+    if (!readEntries(slave, load.entries, reason)) return invalid(reason);
     return load;
 }

@@ -26,7 +26,6 @@ public:
     void set(uint16_t index, uint8_t subindex, std::vector<uint8_t> bytes);
     const Values& values() const { return values_; }
     bool empty() const { return values_.empty(); }
-    bool operator==(const EepromImage& other) const { return values_ == other.values_; }
 
 private:
     Values values_;

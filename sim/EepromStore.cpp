@@ -75,16 +75,27 @@ void EepromStore::afterDownload(const EntryAddress& entry, const std::vector<uin
                                 ObjectDictionary& dictionary, uint32_t alState)
 {
     if (entry == kStoreAcknowledge && valueAt(dictionary, entry) == 0) setValue(dictionary, kCodeWord, 0);
-    for (const StoreKind& kind : kStoreKinds)
-        if (entry == kind.trigger && isZero(before) && valueAt(dictionary, entry) == 1) start(kind, dictionary, alState);
+    for (const StoreKind& kind : kStoreKinds) {
+        const bool triggered = entry == kind.trigger && isZero(before) && valueAt(dictionary, entry) == 1;
+        if (triggered) start(kind, dictionary, alState);
+    }
+}
+
+std::optional<StoreStatus> EepromStore::refusalOf(const StoreKind& kind, const ObjectDictionary& dictionary,
+                                                  uint32_t alState)
+{
+    if (alState != kAlStatePreOp) return kStoreStatusNotPreOp;
+    if (kind.codeWord && valueAt(dictionary, *kind.codeWord) != kStoreCodeWord) return kStoreStatusBadCodeWord;
+    return std::nullopt;
 }
 
 void EepromStore::start(const StoreKind& kind, ObjectDictionary& dictionary, uint32_t alState)
 {
     if (pending_) return; // one write at a time; the running one goes on
-    if (alState != kAlStatePreOp) return setValue(dictionary, kind.status, kStoreStatusNotPreOp);
-    if (kind.codeWord && valueAt(dictionary, *kind.codeWord) != kStoreCodeWord)
-        return setValue(dictionary, kind.status, kStoreStatusBadCodeWord);
+    if (const auto refusal = refusalOf(kind, dictionary, alState)) {
+        setValue(dictionary, kind.status, *refusal);
+        return;
+    }
     Pending pending{&kind, nowMs_ + kind.durationMs, EepromImage()};
     pending.copy.keep(dictionary, kind.entries(productCode_, dictionary));
     pending_ = std::move(pending);
@@ -95,11 +106,14 @@ void EepromStore::finish(ObjectDictionary& dictionary)
 {
     const Pending done = std::move(*pending_);
     pending_.reset();
-    if (failsToStore_) return setValue(dictionary, done.kind->status, kStoreStatusWriteFailed);
+    setValue(dictionary, done.kind->status, written(done.copy) ? kStoreStatusOk : kStoreStatusWriteFailed);
+}
+
+bool EepromStore::written(const EepromImage& copy)
+{
+    if (failsToStore_) return false;
     std::string error;
-    if (!keep_(done.copy, &error)) {
-        std::fprintf(stderr, "KordaxMotion: the EEPROM store is not kept: %s\n", error.c_str());
-        return setValue(dictionary, done.kind->status, kStoreStatusWriteFailed);
-    }
-    setValue(dictionary, done.kind->status, kStoreStatusOk);
+    if (keep_(copy, &error)) return true;
+    std::fprintf(stderr, "KordaxMotion: the EEPROM store is not kept: %s\n", error.c_str());
+    return false;
 }

@@ -59,8 +59,13 @@ private:
         EepromImage copy;
     };
 
+    // Why the module does not start the store, if it does not.
+    static std::optional<StoreStatus> refusalOf(const StoreKind& kind, const ObjectDictionary& dictionary,
+                                                uint32_t alState);
     void start(const StoreKind& kind, ObjectDictionary& dictionary, uint32_t alState);
     void finish(ObjectDictionary& dictionary);
+    // Writes the copy into the image; false when the write fails.
+    bool written(const EepromImage& copy);
 
     uint32_t productCode_;
     bool failsToStore_;

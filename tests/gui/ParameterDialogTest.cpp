@@ -31,7 +31,8 @@ std::string parameterObject(const char* index, const char* subIndex, const char*
 
 // Five parameters of QX-3110; the third value does not fit in its two bytes, so the module
 // keeps only its low 16 bits.
-const std::string kFiveParameters = parameterObject("8051", "0", "2", "101") + parameterObject("8050", "0", "4", "40000") +
+const std::string kFiveParameters = parameterObject("8051", "0", "2", "101") +
+                                    parameterObject("8050", "0", "4", "40000") +
                                     parameterObject("8010", "01", "2", "70000") +
                                     parameterObject("8010", "02", "2", "700") +
                                     parameterObject("8010", "06", "2", "400");
@@ -380,9 +381,13 @@ TEST_F(ParameterDialogTest, LoadStopsAtTheFirstEntryThatReadsBackDifferently)
     load(path);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Load Parameters: Set Sdo 8010:01 failed, ret:0"});
     EXPECT_EQ(sdoCalls(), (std::vector<std::string>{
-                              "KDX_SetSdoObject(0, 0x8051, 0, 2, 101) = 0", "KDX_GetSdoObject(0, 0x8051, 0, 2) = 0",
-                              "KDX_SetSdoObject(0, 0x8050, 0, 4, 40000) = 0", "KDX_GetSdoObject(0, 0x8050, 0, 4) = 0",
-                              "KDX_SetSdoObject(0, 0x8010, 1, 2, 70000) = 0", "KDX_GetSdoObject(0, 0x8010, 1, 2) = 0"}));
+                              "KDX_SetSdoObject(0, 0x8051, 0, 2, 101) = 0",
+                              "KDX_GetSdoObject(0, 0x8051, 0, 2) = 0",
+                              "KDX_SetSdoObject(0, 0x8050, 0, 4, 40000) = 0",
+                              "KDX_GetSdoObject(0, 0x8050, 0, 4) = 0",
+                              "KDX_SetSdoObject(0, 0x8010, 1, 2, 70000) = 0",
+                              "KDX_GetSdoObject(0, 0x8010, 1, 2) = 0",
+                          }));
     EXPECT_EQ(progressSeen, std::vector<double>{0.6});
     EXPECT_EQ(progress(), 0.6) << "the bar stays at 3/5";
     EXPECT_EQ(readValue(kQX3110, 0x8051, 0, 2), 101u) << "entries written before the failure stay written";
@@ -466,10 +471,10 @@ TEST_F(ParameterDialogTest, StoreClosesTheOtherWindowsThatUseSdoAndCancelsTheVal
     MessageBoxRecorder boxes;
     // The store is started while the value entry dialog runs over the parameter window.
     ModalAction storeMeanwhile("Set Value", [](Gtk::Window&) { click("IDC_Param_EEPROM"); });
-    widget<Gtk::TreeView>("IDC_Param_List_VIEW")->expand_row(Gtk::TreePath("0"), false);
-    widget<Gtk::TreeView>("IDC_Param_List_VIEW")->set_cursor(Gtk::TreePath("0:0"));
-    widget<Gtk::TreeView>("IDC_Param_List_VIEW")->row_activated(Gtk::TreePath("0:0"),
-                                                               *widget<Gtk::TreeView>("IDC_Param_List_VIEW")->get_column(0));
+    auto* view = widget<Gtk::TreeView>("IDC_Param_List_VIEW");
+    view->expand_row(Gtk::TreePath("0"), false);
+    view->set_cursor(Gtk::TreePath("0:0"));
+    view->row_activated(Gtk::TreePath("0:0"), *view->get_column(0));
     ASSERT_TRUE(storeMeanwhile.done());
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Save EEPROM: Save EEPROM Success!"});
     EXPECT_FALSE(main().dialog(DialogId::Motion).isOpen());

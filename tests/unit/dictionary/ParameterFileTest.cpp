@@ -113,7 +113,8 @@ TEST_F(ParameterFileTest, ReaderTakesTheFirstSlaveAndEveryObjectOfItsObjects)
 
 TEST_F(ParameterFileTest, MalformedFilesAreRefusedSayingWhatIsWrong)
 {
-    const char* const fourChildren = "<Index>8051</Index><SubIndex>0</SubIndex><Size>2</Size><SdovalueDec>1</SdovalueDec>";
+    const char* const fourChildren =
+        "<Index>8051</Index><SubIndex>0</SubIndex><Size>2</Size><SdovalueDec>1</SdovalueDec>";
     const auto withObject = [](const std::string& children) {
         return "<EcatNetworkInfo><Slave><ProductCode>3215443</ProductCode><Objects><Object>" + children +
                "</Object></Objects></Slave></EcatNetworkInfo>";
@@ -129,7 +130,8 @@ TEST_F(ParameterFileTest, MalformedFilesAreRefusedSayingWhatIsWrong)
          "Invalid File!\nThe file is not well-formed XML: more than one root element."},
         {"<SimNetwork><Slave><ProductCode>3215443</ProductCode></Slave></SimNetwork>", "Invalid File!"},
         {"<EcatNetworkInfo><Objects/></EcatNetworkInfo>", "Invalid File!\nThe file has no Slave."},
-        {"<EcatNetworkInfo><Slave><Objects/></Slave></EcatNetworkInfo>", "Invalid File!\nThe Slave has no ProductCode."},
+        {"<EcatNetworkInfo><Slave><Objects/></Slave></EcatNetworkInfo>",
+         "Invalid File!\nThe Slave has no ProductCode."},
         {"<EcatNetworkInfo><Slave><ProductCode/><Objects/></Slave></EcatNetworkInfo>",
          "Invalid File!\nThe Slave has no ProductCode."},
         {withObject("<SubIndex>0</SubIndex><Size>2</Size><SdovalueDec>1</SdovalueDec>"),
