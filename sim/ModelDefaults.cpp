@@ -1,30 +1,32 @@
 #include "ModelDefaults.h"
 
+#include "ModelDictionaries.h"
 #include "NumberText.h"
 #include "StSlaveIdentify.h"
 
+#include <algorithm>
+
 namespace {
 
-// CiA 402 drives report profile 402 (0x192) with the drive type in bits 16..23 (2 servo,
-// 4 stepper); the encoder modules are modular devices of profile 5001 (0x1389).
-const ModelDefaults kModelDefaults[] = {
-    {kProductQX3110, "1.10", 0x00040192},
-    {kProductQX3140, "1.12", 0x00040192},
-    {kProductQX3145, "2.03", 0x00020192},
-    {kProductQX3300, "1.05", 0x00001389},
-    {kProductQX3257, "1.21", 0x00001389},
-    {kProductQX3148, "2.10", 0x00020192},
-};
-
-const ModelDefaults kUnknownModel = {0, "1.00", 0};
+constexpr uint16_t kDeviceTypeObject = 0x1000;
+constexpr uint16_t kSoftwareVersionObject = 0x100A;
 
 } // namespace
 
-const ModelDefaults& modelDefaults(uint32_t productCode)
+ModelDefaults modelDefaults(uint32_t productCode)
 {
-    for (const ModelDefaults& row : kModelDefaults)
-        if (row.productCode == productCode) return row;
-    return kUnknownModel;
+    ModelDefaults defaults{"1.00", 0};
+    const ObjectDictionary* dictionary = modelDictionary(productCode);
+    if (!dictionary) return defaults;
+    if (const DictionaryCell* version = dictionary->cell(kSoftwareVersionObject, 0)) {
+        defaults.firmwareVersion.assign(version->bytes.begin(), version->bytes.end());
+        defaults.firmwareVersion.erase(std::min(defaults.firmwareVersion.find('\0'), defaults.firmwareVersion.size()));
+    }
+    if (const DictionaryCell* type = dictionary->cell(kDeviceTypeObject, 0)) {
+        defaults.deviceType = 0;
+        for (size_t i = 0; i < type->bytes.size() && i < 4; ++i) defaults.deviceType |= uint32_t{type->bytes[i]} << (8 * i);
+    }
+    return defaults;
 }
 
 std::string defaultDeviceName(uint32_t productCode)

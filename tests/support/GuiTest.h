@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Application.h"
+#include "GuiProcess.h"
 #include "SimControl.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,3 @@ protected:
     std::vector<std::string> calls(const std::string& function) { return sim().calls(function); }
 };
 
-// The working directory of a GUI test process: a fresh folder that links the runtime
-// folder's files, so that each process has its own state and files.
-std::string guiWorkingDirectory();

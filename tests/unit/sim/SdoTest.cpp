@@ -84,6 +84,24 @@ TEST_F(Objects, IdentityAndCommunicationObjects)
     }
 }
 
+TEST_F(Objects, DeviceTypeAndVersionAreThoseOfTheModelsEsiFile)
+{
+    // The defaults of 0x1000 and 0x100A in esi/*.xml, in model table order.
+    const struct {
+        uint32_t deviceType;
+        const char* version;
+    } models[] = {{0x00011389, "1.10"}, {0x00041389, "1.12"}, {0x00020192, "2.03"},
+                  {0x00031389, "1.05"}, {0x00021389, "2.01"}, {0x00020192, "1.00"}};
+    ASSERT_EQ(init(1), 6u);
+    for (uint32_t slave = 0; slave < 6; ++slave) {
+        SCOPED_TRACE(slave);
+        EXPECT_EQ(readSdo(slave, 0x1000, 0), models[slave].deviceType);
+        uint32_t version = 0;
+        std::memcpy(&version, models[slave].version, 4);
+        EXPECT_EQ(readSdo(slave, 0x100A, 0), version);
+    }
+}
+
 TEST_F(Objects, ModuleOutsideTheModelTableAnswersIdentityReads)
 {
     loadOneSlave("productCode=\"0x1234\"");
