@@ -39,6 +39,32 @@ Gtk::TreeViewColumn* makeColumn(int storeColumn)
     return column;
 }
 
+const char* const kSaveTitle = "Save Array Config";
+const char* const kLoadTitle = "Load Array Setting";
+constexpr int kLoadAttempts = 5;
+
+// A file chooser for .csv files over the window. It stays on screen until it goes out of
+// scope, so that it is seen while the chosen file is worked on.
+class CsvChooser {
+public:
+    CsvChooser(Gtk::Window& parent, const char* title, Gtk::FileChooserAction action, const char* acceptLabel)
+        : dialog_(parent, title, action)
+    {
+        dialog_.add_button(acceptLabel, Gtk::RESPONSE_OK);
+        dialog_.add_button("Cancel", Gtk::RESPONSE_CANCEL);
+        auto filter = Gtk::FileFilter::create();
+        filter->set_name(".csv");
+        filter->add_pattern("*.csv");
+        dialog_.add_filter(filter);
+    }
+
+    // The chosen file (in the file system's encoding), or empty when not accepted.
+    std::string choose() { return dialog_.run() == Gtk::RESPONSE_OK ? dialog_.get_filename() : std::string(); }
+
+private:
+    Gtk::FileChooserDialog dialog_;
+};
+
 } // namespace
 
 CEnc57ArrayDlg::CEnc57ArrayDlg(Shell& shell)
@@ -161,36 +187,6 @@ bool CEnc57ArrayDlg::on_tree_Rclick(GdkEventButton* event)
     if (event && event->button == 3) editSelectedRow();
     return false;
 }
-
-namespace {
-
-const char* const kSaveTitle = "Save Array Config";
-const char* const kLoadTitle = "Load Array Setting";
-constexpr int kLoadAttempts = 5;
-
-// A file chooser for .csv files over the window. It stays on screen until it goes out of
-// scope, so that it is seen while the chosen file is worked on.
-class CsvChooser {
-public:
-    CsvChooser(Gtk::Window& parent, const char* title, Gtk::FileChooserAction action, const char* acceptLabel)
-        : dialog_(parent, title, action)
-    {
-        dialog_.add_button(acceptLabel, Gtk::RESPONSE_OK);
-        dialog_.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-        auto filter = Gtk::FileFilter::create();
-        filter->set_name(".csv");
-        filter->add_pattern("*.csv");
-        dialog_.add_filter(filter);
-    }
-
-    // The chosen file (in the file system's encoding), or empty when not accepted.
-    std::string choose() { return dialog_.run() == Gtk::RESPONSE_OK ? dialog_.get_filename() : std::string(); }
-
-private:
-    Gtk::FileChooserDialog dialog_;
-};
-
-} // namespace
 
 void CEnc57ArrayDlg::OnBnClickedSavetoFile()
 {
