@@ -12,6 +12,8 @@ struct FaultName {
 const FaultName kFaultNames[] = {
     {"no-sdo-response", SlaveFault::NoSdoResponse},
     {"no-op", SlaveFault::NoOp},
+    {"stuck-in-op", SlaveFault::StuckInOp},
+    {"store-fails", SlaveFault::StoreFails},
 };
 
 std::string trimmed(const std::string& text)

@@ -9,6 +9,8 @@
 enum class SlaveFault : uint32_t {
     NoSdoResponse = 1u << 0, // the mailbox never answers: SDO access times out
     NoOp = 1u << 1,          // the slave refuses OPERATIONAL and stays in SAFE-OPERATIONAL
+    StuckInOp = 1u << 2,     // once OPERATIONAL, the slave never leaves it
+    StoreFails = 1u << 3,    // every EEPROM store ends with a non-zero status, nothing stored
 };
 
 class SlaveFaults {

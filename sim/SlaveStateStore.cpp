@@ -14,6 +14,52 @@ namespace {
 
 constexpr const char* kRoot = "SlaveState";
 
+// <Eeprom><Entry index="8000" subindex="11">A00F0000</Entry>...</Eeprom>: the bytes in wire
+// order, two hexadecimal digits each.
+void writeEeprom(pugi::xml_node root, const EepromImage& image)
+{
+    if (image.empty()) return;
+    pugi::xml_node eeprom = root.append_child("Eeprom");
+    for (const auto& [key, bytes] : image.values()) {
+        pugi::xml_node entry = eeprom.append_child("Entry");
+        entry.append_attribute("index").set_value(hexPadded(key.first, 16, 4).c_str());
+        entry.append_attribute("subindex").set_value(hexPadded(key.second, 8, 2).c_str());
+        std::string text;
+        for (uint8_t byte : bytes) text += hexPadded(byte, 8, 2);
+        entry.text().set(text.c_str());
+    }
+}
+
+bool isHexText(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
+std::optional<std::vector<uint8_t>> bytesOf(const std::string& text)
+{
+    if (text.size() % 2 != 0 || !isHexText(text)) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < text.size(); i += 2) bytes.push_back(static_cast<uint8_t>(int_(text.substr(i, 2), 16)));
+    return bytes;
+}
+
+// False when an entry does not read; the entries that do are kept all the same.
+bool readEeprom(const pugi::xml_node& root, EepromImage& image)
+{
+    bool allRead = true;
+    for (const pugi::xml_node& entry : root.child("Eeprom").children("Entry")) {
+        const std::string index = entry.attribute("index").value();
+        const std::string subindex = entry.attribute("subindex").value();
+        const auto bytes = bytesOf(entry.text().get());
+        if (index.size() > 4 || subindex.size() > 2 || !isHexText(index) || !isHexText(subindex) || !bytes) {
+            allRead = false;
+            continue;
+        }
+        image.set(static_cast<uint16_t>(int_(index, 16)), static_cast<uint8_t>(int_(subindex, 16)), *bytes);
+    }
+    return allRead;
+}
+
 } // namespace
 
 std::string SlaveStateStore::pathOf(const SlaveKey& key) const
@@ -36,6 +82,9 @@ PersistentSlaveState SlaveStateStore::load(const SlaveKey& key) const
     const pugi::xml_node root = document.child(kRoot);
     if (const pugi::xml_node alias = root.child("Alias")) state.alias = static_cast<uint16_t>(alias.text().as_uint());
     if (const pugi::xml_node firmware = root.child("FirmwareVersion")) state.firmwareVersion = firmware.text().get();
+    if (!readEeprom(root, state.eeprom))
+        std::fprintf(stderr, "KordaxMotion: %s holds EEPROM entries that do not read; they keep their defaults\n",
+                     path.c_str());
     return state;
 }
 
@@ -49,5 +98,6 @@ bool SlaveStateStore::save(const SlaveKey& key, const PersistentSlaveState& stat
     pugi::xml_node root = document.append_child(kRoot);
     if (state.alias) root.append_child("Alias").text().set(static_cast<unsigned>(*state.alias));
     if (state.firmwareVersion) root.append_child("FirmwareVersion").text().set(state.firmwareVersion->c_str());
+    writeEeprom(root, state.eeprom);
     return writeFileAtomically(pathOf(key), xmlToAsciiText(document), error);
 }

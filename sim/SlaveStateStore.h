@@ -1,8 +1,10 @@
-// What a module keeps over a power cycle (its SII alias, the version of its firmware; EEPROM later),
-// kept in the folder simstate of the working directory, one small XML file per slave.
+// What a module keeps over a power cycle (its SII alias, the version of its firmware, its
+// EEPROM), kept in the folder simstate of the working directory, one small XML file per slave.
 // A slave is known by adapter, position and product code: a module of another model
 // plugged in at the same place starts from its factory state.
 #pragma once
+
+#include "EepromImage.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,7 @@ struct SlaveKey {
 struct PersistentSlaveState {
     std::optional<uint16_t> alias;                // written by KDX_Write_Alias; none: the factory alias
     std::optional<std::string> firmwareVersion; // of the last firmware downloaded; none: as shipped
+    EepromImage eeprom;                          // what the stores kept; empty: nothing stored yet
 };
 
 class SlaveStateStore {

@@ -1,8 +1,9 @@
 // One module on the opened adapter: its identity, AL state, station alias, objects and
-// axes, and what it keeps over a power cycle.
+// axes, its EEPROM store, and what it keeps over a power cycle.
 #pragma once
 
 #include "CompareTable.h"
+#include "EepromStore.h"
 #include "EncoderChannels.h"
 #include "MotionAxes.h"
 #include "NetworkDescription.h"
@@ -39,6 +40,10 @@ public:
     // it reached.
     uint32_t requestState(uint32_t state, int64_t nowMs);
 
+    // Brings the module up to that time on the network clock: a store in progress that is
+    // due by then finishes. Called before every SDO transfer.
+    void advanceTo(int64_t nowMs);
+
     // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
     // module's abort code when it refused. Identity, name and versions come from the bus
     // layer (so simnet.xml can change them), everything else from the model's dictionary.
@@ -46,7 +51,8 @@ public:
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
 
-    // The module's dictionary, made from its model's on first use.
+    // The module's dictionary, made from its model's on first use, with the values of its
+    // EEPROM image in place of the defaults.
     ObjectDictionary& dictionary();
 
     // The module's encoder channels; none on a model without them.
@@ -59,6 +65,9 @@ public:
     bool mailboxAnswers() const;
 
 private:
+    // Saves the changed state and takes it on; false (nothing changed) with the reason.
+    bool keep(const PersistentSlaveState& changed, std::string* error);
+
     SlaveDescription description_;
     SlaveIdentity identity_;
     SlaveKey key_;
@@ -69,4 +78,5 @@ private:
     ObjectCompareTable compareTable_;
     EncoderChannels encoders_;
     MotionAxes axes_;
+    EepromStore eeprom_;
 };

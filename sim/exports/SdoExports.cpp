@@ -43,6 +43,7 @@ int16_t KDX_GetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint1
         if (!data || !abortCode) return kKdxInvalidParameter;
         VirtualSlave* module = nullptr;
         if (const int16_t result = network.master().slaveAt(slave, module)) return result;
+        module->advanceTo(network.clock().nowMs());
         return afterRoundTrip(network,
                               module->readObject(index, subindex, size, reinterpret_cast<uint8_t*>(data), *abortCode));
     });
@@ -57,6 +58,7 @@ int16_t KDX_SetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint1
         if (!abortCode) return kKdxInvalidParameter;
         VirtualSlave* module = nullptr;
         if (const int16_t result = network.master().slaveAt(slave, module)) return result;
+        module->advanceTo(network.clock().nowMs());
         const std::vector<uint8_t> bytes = downloadBytes(value, size);
         return afterRoundTrip(network, module->writeObject(index, subindex, size, bytes.data(), *abortCode));
     });

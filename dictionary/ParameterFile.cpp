@@ -1,0 +1,137 @@
+#include "ParameterFile.h"
+
+#include "NumberText.h"
+#include "Platform.h"
+#include "StSlaveIdentify.h"
+#include "XmlText.h"
+
+#include <glibmm/miscutils.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The four children of an Object, in the order written.
+const char* const kObjectChildren[] = {"Index", "SubIndex", "Size", "SdovalueDec"};
+
+const char* const kInvalidFile = "Invalid File!";
+
+ParameterFileLoad refused(const std::string& reason)
+{
+    ParameterFileLoad load;
+    load.status = ParameterFileLoad::Refused;
+    load.message = reason.empty() ? kInvalidFile : std::string(kInvalidFile) + "\n" + reason;
+    return load;
+}
+
+// The model's name, or the file's text with the number it reads as.
+std::string productNameOf(const std::string& productText)
+{
+    const auto code = static_cast<uint32_t>(int_(productText));
+    const std::string name = modelName(code);
+    if (!name.empty()) return name;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(code));
+    return productText + " / " + hex;
+}
+
+ParameterFileLoad mismatch(const std::string& productText)
+{
+    ParameterFileLoad load;
+    load.status = ParameterFileLoad::Refused;
+    load.message = "Mismatch modules!\nThis file if for Product: " + productNameOf(productText);
+    return load;
+}
+
+size_t lineAt(const std::string& text, ptrdiff_t offset)
+{
+    const auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
+    return static_cast<size_t>(std::count(text.begin(), end, '\n')) + 1;
+}
+
+size_t elementCount(const pugi::xml_node& parent)
+{
+    size_t count = 0;
+    for (const pugi::xml_node& child : parent.children())
+        if (child.type() == pugi::node_element) ++count;
+    return count;
+}
+
+// The Object children of every Objects child of the Slave; false with the reason when one
+// lacks a child.
+bool readEntries(const pugi::xml_node& slave, std::vector<ParameterEntry>& entries, std::string& reason)
+{
+    size_t number = 0;
+    for (const pugi::xml_node& objects : slave.children("Objects"))
+        for (const pugi::xml_node& object : objects.children("Object")) {
+            ++number;
+            for (const char* child : kObjectChildren)
+                if (!object.child(child)) {
+                    reason = "Object number " + std::to_string(number) + " has no " + child + ".";
+                    return false;
+                }
+            entries.push_back({object.child_value("Index"), object.child_value("SubIndex"),
+                               object.child_value("Size"), object.child_value("SdovalueDec")});
+        }
+    return true;
+}
+
+} // namespace
+
+std::string parameterFileText(uint32_t productCode, uint32_t revision, const std::vector<ParameterEntry>& entries)
+{
+    pugi::xml_document document;
+    pugi::xml_node slave = document.append_child("EcatNetworkInfo").append_child("Slave");
+    slave.append_child("VendorID").text().set(std::to_string(kVendorId).c_str());
+    slave.append_child("ProductCode").text().set(std::to_string(productCode).c_str());
+    slave.append_child("RevisionNo").text().set(std::to_string(revision).c_str());
+    pugi::xml_node objects = slave.append_child("Objects");
+    for (const ParameterEntry& entry : entries) {
+        pugi::xml_node object = objects.append_child("Object");
+        const std::string* texts[] = {&entry.index, &entry.subIndex, &entry.size, &entry.value};
+        for (size_t i = 0; i < std::size(kObjectChildren); ++i)
+            object.append_child(kObjectChildren[i]).text().set(texts[i]->c_str());
+    }
+    return xmlToAsciiText(document);
+}
+
+std::string parameterFileName(const std::string& chosenPath)
+{
+    const std::string name = Glib::path_get_basename(chosenPath);
+    return Glib::path_get_dirname(chosenPath) + Platform::pathSeparator() + name.substr(0, name.find('.')) +
+           ".sdocfg";
+}
+
+ParameterFileLoad loadParameterFile(const std::string& path, uint32_t productCode)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return refused(path + " is not a file.");
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) return refused(path + " cannot be read.");
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    if (!parsed)
+        return refused("The file is not well-formed XML (line " + std::to_string(lineAt(text, parsed.offset)) +
+                       "): " + parsed.description() + ".");
+    if (elementCount(document) != 1) return refused("The file is not well-formed XML: more than one root element.");
+    const pugi::xml_node root = document.document_element();
+    if (std::string(root.name()) != "EcatNetworkInfo") return refused("");
+
+    const pugi::xml_node slave = root.child("Slave");
+    if (!slave) return refused("The file has no Slave.");
+    const std::string productText = slave.child_value("ProductCode");
+    if (productText.empty()) return refused("The Slave has no ProductCode.");
+    if (productText != std::to_string(productCode)) return mismatch(productText);
+
+    ParameterFileLoad load;
+    std::string reason;
+    if (!readEntries(slave, load.entries, reason)) return refused(reason);
+    return load;
+}

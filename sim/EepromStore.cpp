@@ -1,0 +1,105 @@
+#include "EepromStore.h"
+
+#include "KdxApi.h"
+#include "NumberText.h"
+#include "ParameterFilter.h"
+#include "StoreSequence.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int64_t kParameterStoreMs = 1000;
+
+const StoreKind kStoreKinds[] = {
+    {{0xF008, 4}, EntryAddress{0xF008, 1}, {0xF008, 5}, kParameterStoreMs, parameterEntries},
+    {{0x5000, 1}, std::nullopt, {0x5001, 1}, kParameterStoreMs, parameterEntries},
+};
+
+// Writing 0 to the store acknowledge clears the code word, so that a stray trigger write
+// afterwards stores nothing.
+constexpr EntryAddress kStoreAcknowledge = {0xF008, 3};
+constexpr EntryAddress kCodeWord = {0xF008, 1};
+
+uint32_t numberOf(const std::vector<uint8_t>& bytes)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes.size() && i < 4; ++i) value |= uint32_t{bytes[i]} << (8 * i);
+    return value;
+}
+
+uint32_t valueAt(const ObjectDictionary& dictionary, const EntryAddress& entry)
+{
+    const DictionaryCell* cell = dictionary.cell(entry.index, entry.subindex);
+    return cell ? numberOf(cell->bytes) : 0;
+}
+
+void setValue(ObjectDictionary& dictionary, const EntryAddress& entry, uint32_t value)
+{
+    const DictionaryCell* cell = dictionary.cell(entry.index, entry.subindex);
+    if (!cell) return;
+    std::vector<uint8_t> bytes(cell->bytes.size(), 0);
+    for (size_t i = 0; i < bytes.size() && i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    dictionary.setRawBytes(entry.index, entry.subindex, bytes);
+}
+
+bool isZero(const std::vector<uint8_t>& bytes)
+{
+    for (uint8_t byte : bytes)
+        if (byte != 0) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<EntryAddress> parameterEntries(uint32_t productCode, const ObjectDictionary& dictionary)
+{
+    std::vector<EntryAddress> entries;
+    for (const EntryAddress& entry : dictionary.writableEntries())
+        if (chkSupEEPROM(productCode, hexPadded(entry.index, 16, 4)) == 0) entries.push_back(entry);
+    return entries;
+}
+
+EepromStore::EepromStore(uint32_t productCode, bool failsToStore, Keep keep)
+    : productCode_(productCode), failsToStore_(failsToStore), keep_(std::move(keep))
+{
+}
+
+void EepromStore::advanceTo(int64_t nowMs, ObjectDictionary& dictionary)
+{
+    nowMs_ = nowMs;
+    if (pending_ && nowMs_ >= pending_->doneAtMs) finish(dictionary);
+}
+
+void EepromStore::afterDownload(const EntryAddress& entry, const std::vector<uint8_t>& before,
+                                ObjectDictionary& dictionary, uint32_t alState)
+{
+    if (entry == kStoreAcknowledge && valueAt(dictionary, entry) == 0) setValue(dictionary, kCodeWord, 0);
+    for (const StoreKind& kind : kStoreKinds)
+        if (entry == kind.trigger && isZero(before) && valueAt(dictionary, entry) == 1) start(kind, dictionary, alState);
+}
+
+void EepromStore::start(const StoreKind& kind, ObjectDictionary& dictionary, uint32_t alState)
+{
+    if (pending_) return; // one write at a time; the running one goes on
+    if (alState != kAlStatePreOp) return setValue(dictionary, kind.status, kStoreStatusNotPreOp);
+    if (kind.codeWord && valueAt(dictionary, *kind.codeWord) != kStoreCodeWord)
+        return setValue(dictionary, kind.status, kStoreStatusBadCodeWord);
+    Pending pending{&kind, nowMs_ + kind.durationMs, EepromImage()};
+    pending.copy.keep(dictionary, kind.entries(productCode_, dictionary));
+    pending_ = std::move(pending);
+    setValue(dictionary, kind.status, kStoreStatusBusy);
+}
+
+void EepromStore::finish(ObjectDictionary& dictionary)
+{
+    const Pending done = std::move(*pending_);
+    pending_.reset();
+    if (failsToStore_) return setValue(dictionary, done.kind->status, kStoreStatusWriteFailed);
+    std::string error;
+    if (!keep_(done.copy, &error)) {
+        std::fprintf(stderr, "KordaxMotion: the EEPROM store is not kept: %s\n", error.c_str());
+        return setValue(dictionary, done.kind->status, kStoreStatusWriteFailed);
+    }
+    setValue(dictionary, done.kind->status, kStoreStatusOk);
+}
