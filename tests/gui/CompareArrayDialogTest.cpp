@@ -79,6 +79,17 @@ protected:
         });
     }
 
+    // Replaces the module by one with that fault in the built-in network; it is powered up
+    // afresh and waits in INIT for the next scan.
+    void giveTheModuleFault(const std::string& fault)
+    {
+        ASSERT_TRUE(sim().loadNetwork("<SimNetwork><Adapter/><Adapter><Slave model=\"QX-3110\"/>"
+                                      "<Slave model=\"QX-3140\"/><Slave model=\"QX-3145\"/>"
+                                      "<Slave model=\"QX-3300\"/><Slave model=\"QX-3257\" fault=\"" +
+                                      fault + "\"/><Slave model=\"QX-3148\"/></Adapter></SimNetwork>"))
+            << sim().lastError();
+    }
+
     std::string cell(int row, int column)
     {
         Glib::ustring text;
@@ -233,10 +244,7 @@ TEST_F(CompareArrayDialogTest, FailedReadsLeaveTheCellsAsTheyWere)
     putEntry(0, 0, 42, 1);
     openArray(0);
     ASSERT_TRUE(pumpUntil([&] { return !cell(0, 2).empty(); }));
-    ASSERT_TRUE(sim().loadNetwork("<SimNetwork><Adapter/><Adapter><Slave model=\"QX-3110\"/>"
-                                  "<Slave model=\"QX-3140\"/><Slave model=\"QX-3145\"/><Slave model=\"QX-3300\"/>"
-                                  "<Slave model=\"QX-3257\" fault=\"no-sdo-response\"/><Slave model=\"QX-3148\"/>"
-                                  "</Adapter></SimNetwork>"));
+    giveTheModuleFault("no-sdo-response");
     sim().clearLog();
     array().UpdateList.clear();
     array().OnTimer();
@@ -490,10 +498,7 @@ TEST_F(CompareArrayDialogTest, SaveThatCannotReadAnEntryWritesNoFileAndKeepsTheE
 {
     writeFile("kept.csv", "earlier");
     openArray(0);
-    ASSERT_TRUE(sim().loadNetwork("<SimNetwork><Adapter/><Adapter><Slave model=\"QX-3110\"/>"
-                                  "<Slave model=\"QX-3140\"/><Slave model=\"QX-3145\"/><Slave model=\"QX-3300\"/>"
-                                  "<Slave model=\"QX-3257\" fault=\"no-sdo-response\"/><Slave model=\"QX-3148\"/>"
-                                  "</Adapter></SimNetwork>"));
+    giveTheModuleFault("no-sdo-response");
     MessageBoxRecorder boxes;
     save("kept.csv");
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -563,20 +568,41 @@ TEST_F(CompareArrayStoreTest, StoreLeavesOperationWaitsTenSecondsReportsSuccessA
 
 TEST_F(CompareArrayStoreTest, NetworkThatStaysShortOfPreOperationalGetsNoStoreAndNoMessage)
 {
+    // The master reports the lowest state of its modules: this one alone, once OPERATIONAL,
+    // never leaves it.
+    ASSERT_TRUE(sim().loadNetwork("<SimNetwork><Adapter/><Adapter><Slave model=\"QX-3257\" fault=\"stuck-in-op\"/>"
+                                  "</Adapter></SimNetwork>"));
+    selectSlave(0, kProductQX3257);
     openArray(0);
-    // Each query moves the test clock by 1 ms: the 5 s limit takes some 5000 of them.
-    sim().failNext("KDX_GetMasterState", 20000, -1);
     MessageBoxRecorder boxes;
     click("IDD_ENC57_ARRAY_SETTING_TO_EEP");
     pump(50);
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(storeCalls(), std::vector<std::string>{"KDX_StopDeviceOpTask(1)"}) << "and the task stays stopped";
+    // Each query moves the test clock by 1 ms.
     EXPECT_GT(masterQueries(), 4900u) << "asked until the time limit";
     EXPECT_LT(masterQueries(), 5100u);
     EXPECT_EQ(array().runing, 1);
 }
 
-TEST_F(CompareArrayStoreTest, FailedStoreIsReportedAndTheNetworkRestartedAllTheSame)
+TEST_F(CompareArrayStoreTest, StatusStillSetAfterTheWaitIsAFailureAndTheNetworkRestartsAllTheSame)
+{
+    giveTheModuleFault("store-fails");
+    selectSlave(kPosition, kProductQX3257);
+    openArray(1);
+    MessageBoxRecorder boxes;
+    click("IDD_ENC57_ARRAY_SETTING_TO_EEP");
+    ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Encoder: Save To EEPROM Failed"});
+    EXPECT_EQ(boxes.messages()[0].icon, "./icon/error.png");
+    std::vector<std::string> expected = {"KDX_StopDeviceOpTask(1)"};
+    expected.insert(expected.end(), kStoreSequence.begin(), kStoreSequence.begin() + 5);
+    expected.push_back("KDX_StartDeviceOpTask(1, 20, 20)");
+    EXPECT_EQ(storeCalls(), expected) << "the second status read decides";
+    EXPECT_EQ(array().runing, 1);
+    EXPECT_EQ(panel().runing, 1);
+}
+
+TEST_F(CompareArrayStoreTest, RefusedWriteEndsTheStoreAndTheNetworkRestartsAllTheSame)
 {
     openArray(0);
     sim().failNext("KDX_SetSdoObject", 1, -13);
