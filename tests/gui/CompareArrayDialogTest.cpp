@@ -185,7 +185,10 @@ TEST_F(CompareArrayDialogTest, OpenedForChannelOneListsTwoHundredEntriesAndReads
 {
     putEntry(1, 0, 777, 1);
     putEntry(0, 0, 555, 0);
-    openArray(1);
+    click("IDC_DAQ_Encoder");
+    widget<Gtk::ComboBoxText>("IDC_ENC57_NO")->set_active(1);
+    sim().clearLog();
+    click("IDC_ENC57_ARRAY_SETTING");
     ASSERT_EQ(array().runing, 1);
     EXPECT_EQ(arrayWindow().get_title(), "Compare Array Setting");
     EXPECT_EQ(arrayWindow().get_transient_for(), widget<Gtk::Window>("IDD_ENC57_DIALOG"));
@@ -204,7 +207,9 @@ TEST_F(CompareArrayDialogTest, OpenedForChannelOneListsTwoHundredEntriesAndReads
     EXPECT_EQ(cell(0, 1), "777");
     EXPECT_EQ(cell(0, 2), "1");
 
-    openArray(0);
+    widget<Gtk::ComboBoxText>("IDC_ENC57_NO")->set_active(0);
+    sim().clearLog();
+    click("IDC_ENC57_ARRAY_SETTING");
     EXPECT_EQ(array().EncNo, 0);
     EXPECT_EQ(cell(0, 1), "") << "reopening rebuilds the list";
     ASSERT_TRUE(pumpUntil([&] { return !cell(0, 1).empty(); }));
@@ -232,7 +237,8 @@ TEST_F(CompareArrayDialogTest, RefreshReadsOneRowInViewPerTickAndNothingElse)
     settle();
     array().UpdateList.clear();
     sim().clearLog();
-    for (int tick = 0; tick <= shown + 2 && (tick == 0 || !array().UpdateList.empty()); ++tick) array().OnTimer();
+    array().OnTimer();
+    while (!array().UpdateList.empty()) array().OnTimer();
     const std::vector<std::string> reads = callsOf("KDX_GetSdoObject");
     ASSERT_FALSE(reads.empty());
     EXPECT_EQ(reads.back(), entryCall("KDX_GetSdoObject", 1, 199, 2));
@@ -508,7 +514,7 @@ TEST_F(CompareArrayDialogTest, SaveThatCannotReadAnEntryWritesNoFileAndKeepsTheE
     EXPECT_EQ(folderFiles(), std::vector<std::string>{"kept.csv"}) << "no temporary file left behind";
 }
 
-TEST_F(CompareArrayDialogTest, CancelledChoosersReadWriteAndStoreNothing)
+TEST_F(CompareArrayDialogTest, CancelledChoosersWriteNothing)
 {
     openArray(0);
     for (const char* button : {"IDD_ENC57_ARRAY_SETTING_TO_FILE", "IDD_ENC57_ARRAY_SETTING_FROM_FILE"}) {
