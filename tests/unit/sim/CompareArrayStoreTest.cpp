@@ -13,7 +13,10 @@ namespace {
 constexpr uint32_t kQX3257 = 4;
 constexpr int64_t kArrayStoreMs = 4000;
 
-uint16_t entryObject(uint16_t channel, uint16_t entry) { return static_cast<uint16_t>(0x2000 + 0x200 * channel + entry); }
+uint16_t entryObject(uint16_t channel, uint16_t entry)
+{
+    return static_cast<uint16_t>(0x2000 + 0x200 * channel + entry);
+}
 
 int16_t write(uint16_t index, uint8_t subindex, uint16_t size, uint32_t value)
 {
@@ -44,7 +47,8 @@ protected:
     }
     static std::pair<uint32_t, uint32_t> entry(uint16_t channel, uint16_t entry)
     {
-        return {readSdo(kQX3257, entryObject(channel, entry), 1, 4), readSdo(kQX3257, entryObject(channel, entry), 2, 1)};
+        const uint16_t object = entryObject(channel, entry);
+        return {readSdo(kQX3257, object, 1, 4), readSdo(kQX3257, object, 2, 1)};
     }
 
     static void trigger(uint8_t triggerSubindex, uint32_t codeWord = kStoreCodeWord)
