@@ -21,10 +21,15 @@ constexpr uint32_t kOpTaskTimeout = 20;
 
 namespace EncoderPanel {
 
+int16_t startDeviceOpTask(Shell& shell)
+{
+    return shell.lib().KDX_StartDeviceOpTask(shell.SelAdapter, kOpTaskCycle, kOpTaskTimeout);
+}
+
 bool startOperation(Shell& shell, Gtk::Window& panel)
 {
     if (Gtk::Window* main = shell.mainDialog()) panel.set_transient_for(*main);
-    const int16_t result = shell.lib().KDX_StartDeviceOpTask(shell.SelAdapter, kOpTaskCycle, kOpTaskTimeout);
+    const int16_t result = startDeviceOpTask(shell);
     if (result == 0) return true;
     showError(shell, &panel, "Encoder", resultText(result));
     panel.hide();

@@ -13,6 +13,9 @@ class Shell;
 
 namespace EncoderPanel {
 
+// Starts the device operation task on the selected adapter: the library's result.
+int16_t startDeviceOpTask(Shell& shell);
+
 // Makes the panel transient for the main window and starts the device operation task. On
 // failure reports the result in an "Encoder" message over the panel, hides it and returns
 // false.

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint16_t kCompareArrayIndex = 0x2000;
-constexpr uint16_t kCompareArrayChannelStride = 0x200;
 constexpr uint8_t kComparePositionSubindex = 1;
 
 constexpr uint16_t kEndIndexObject = 0x8001;
@@ -25,8 +23,7 @@ std::optional<uint32_t> ObjectCompareTable::readUnsigned(uint16_t index, uint8_t
 
 std::optional<int32_t> ObjectCompareTable::position(uint16_t channel, uint16_t entry) const
 {
-    const auto index = static_cast<uint16_t>(kCompareArrayIndex + kCompareArrayChannelStride * channel + entry);
-    const auto value = readUnsigned(index, kComparePositionSubindex, 4);
+    const auto value = readUnsigned(compareArrayObject(channel, entry), kComparePositionSubindex, 4);
     // The object holds the count's 32 bits unsigned; counts are signed.
     if (!value) return std::nullopt;
     return static_cast<int32_t>(*value);

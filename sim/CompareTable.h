@@ -11,6 +11,12 @@
 // Entries of each channel's compare array.
 constexpr uint16_t kCompareArrayEntries = 200;
 
+// The object of a compare array entry: 0x2000 + 0x200 × channel + entry.
+constexpr uint16_t compareArrayObject(uint16_t channel, uint16_t entry)
+{
+    return static_cast<uint16_t>(0x2000 + 0x200 * channel + entry);
+}
+
 class CompareTable {
 public:
     virtual ~CompareTable() = default;

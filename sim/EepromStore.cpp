@@ -1,5 +1,6 @@
 #include "EepromStore.h"
 
+#include "CompareArrayStore.h"
 #include "KdxApi.h"
 #include "NumberText.h"
 #include "ParameterFilter.h"
@@ -14,6 +15,7 @@ constexpr int64_t kParameterStoreMs = 1000;
 const StoreKind kStoreKinds[] = {
     {{0xF008, 4}, EntryAddress{0xF008, 1}, {0xF008, 5}, kParameterStoreMs, parameterEntries},
     {{0x5000, 1}, std::nullopt, {0x5001, 1}, kParameterStoreMs, parameterEntries},
+    {{0xF008, 7}, EntryAddress{0xF008, 1}, {0xF008, 5}, kCompareArrayStoreMs, compareArrayEntries},
 };
 
 // Writing 0 to the store acknowledge clears the code word, so that a stray trigger write
