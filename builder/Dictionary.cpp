@@ -6,14 +6,23 @@
 #include "NumberText.h"
 #include "XmlFragment.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Far more than any object can hold (sub-indices have 8 bits); a larger count is a broken
-// description, not a reason to fill memory.
-constexpr int64_t kMaxArrayElements = 0x10000;
+// Sub-indices have 8 bits: an object has at most 255 entries after sub-index 0. A data type
+// with more is a broken description, and every object of that type would repeat them.
+constexpr int64_t kMaxSubIndex = 0xFF;
+
+// Values are filled with zeros to a quarter of their bit size in digits; far more than any
+// object holds is a broken description, not a reason to fill memory.
+constexpr int64_t kMaxBitSize = 0x10000;
+
+// Far more than the dictionary of any module (ours are below 250 KB): a description whose
+// objects repeat large data types so often is broken.
+constexpr size_t kMaxDictionaryBytes = 64 * 1024 * 1024;
 
 // Objects are parsed into the tree in batches of about this much text.
 constexpr size_t kFragmentBytes = XmlFragment::kReservedBytes / 2;
@@ -23,7 +32,20 @@ struct ObjectContext {
     std::string index;                     // upper-case hex digits, no prefix
     bool mapping = false;                  // a PDO mapping object (0x1600-0x17FF, 0x1A00-0x1BFF)
     std::vector<pugi::xml_node> infoItems; // the object's Info sub-items, paired with members by position
+    int64_t subEntries = 0;                // written so far, at most kMaxSubIndex
 };
+
+int64_t checkedBitSize(int64_t bits, const pugi::xml_node& bitSize)
+{
+    if (bits > kMaxBitSize) throw EsiError(describe(bitSize) + ": bit size too large");
+    return bits;
+}
+
+void countSubEntries(ObjectContext& object, int64_t added, const pugi::xml_node& member)
+{
+    if (added > kMaxSubIndex - object.subEntries) throw EsiError(describe(member) + ": too many sub-entries");
+    object.subEntries += std::max<int64_t>(added, 0);
+}
 
 std::string objectIndexText(const pugi::xml_node& index)
 {
@@ -78,7 +100,7 @@ std::string valueText(const ObjectValue& value)
 ObjectValue objectValueOf(const pugi::xml_node& object)
 {
     ObjectValue value;
-    if (const pugi::xml_node bitSize = object.child("BitSize")) value.bits = numberOf(bitSize);
+    if (const pugi::xml_node bitSize = object.child("BitSize")) value.bits = checkedBitSize(numberOf(bitSize), bitSize);
     if (const pugi::xml_node type = object.child("Type")) value.type = usedText(type);
     value.structured = startsWithIgnoringCase(value.type, "DT");
     value.string = startsWithIgnoringCase(value.type, "STRING");
@@ -115,9 +137,10 @@ void appendEnums(XmlFragment& out, const pugi::xml_node& enumType)
     }
 }
 
-void appendRecordMember(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member, size_t position,
+void appendRecordMember(XmlFragment& out, ObjectContext& object, const pugi::xml_node& member, size_t position,
                         int64_t& bits)
 {
+    countSubEntries(object, 1, member);
     out.open("SubObject");
     out.element("Subindex", object.index + ":" + subIndexText(numberOf(member.child("SubIdx"))));
     if (const pugi::xml_node name = member.child("Name")) out.element("Name", name.text().get());
@@ -127,7 +150,7 @@ void appendRecordMember(XmlFragment& out, const ObjectContext& object, const pug
     if (const pugi::xml_node bitSize = member.child("BitSize")) {
         const std::string text = usedText(bitSize);
         out.element("BitSize", text);
-        bits = int_(text);
+        bits = checkedBitSize(int_(text), bitSize);
     }
     if (!object.infoItems.empty())
         out.element("Value", memberValueText(infoDefaultAt(object, position), bits, object.mapping));
@@ -136,7 +159,7 @@ void appendRecordMember(XmlFragment& out, const ObjectContext& object, const pug
     out.close("SubObject");
 }
 
-void appendArrayMembers(XmlFragment& out, const ObjectContext& object, const pugi::xml_node& member)
+void appendArrayMembers(XmlFragment& out, ObjectContext& object, const pugi::xml_node& member)
 {
     const std::string access = accessOf(member);
     const std::string typeName = member.child("Type").text().get();
@@ -147,7 +170,8 @@ void appendArrayMembers(XmlFragment& out, const ObjectContext& object, const pug
     if (!lowerBound || !elements) throw EsiError(describe(arrayType) + ": no ArrayInfo with LBound and Elements");
     const int64_t first = numberOf(lowerBound);
     const int64_t count = numberOf(elements);
-    if (count > kMaxArrayElements) throw EsiError(describe(elements) + ": too many elements");
+    if (first < 0 || first > kMaxSubIndex) throw EsiError(describe(lowerBound) + ": not a sub-index");
+    countSubEntries(object, count, member);
     for (int64_t element = first; element < first + count; ++element) {
         out.open("SubObject");
         out.element("Subindex", object.index + ":" + subIndexText(element));
@@ -191,7 +215,7 @@ void appendObject(XmlFragment& out, const DataTypeIndex& types, const pugi::xml_
     out.element("Type", value.type);
     if (const pugi::xml_node bitSize = source.child("BitSize")) {
         out.element("BitSize", upperCase(bitSize.text().get()));
-        value.bits = numberOf(bitSize);
+        value.bits = checkedBitSize(numberOf(bitSize), bitSize);
     }
     appendMembers(out, object, source, value.type, value.bits);
     out.close("Object");
@@ -216,10 +240,15 @@ void writeDictionary(MatchedSlave& slave)
     const DataTypeIndex types(slave.device);
     const pugi::xml_node objects = slave.sdo.child("Objects");
     XmlFragment out;
+    size_t flushedBytes = 0;
     forEachElementBelow(slave.device, [&](const pugi::xml_node& element) {
         if (!isChildStep(element, "Objects", "Object")) return;
         appendObject(out, types, element);
-        if (out.size() > kFragmentBytes) out.flushTo(objects);
+        if (flushedBytes + out.size() > kMaxDictionaryBytes)
+            throw EsiError(describe(slave.device) + ": the dictionary is too large");
+        if (out.size() <= kFragmentBytes) return;
+        flushedBytes += out.size();
+        out.flushTo(objects);
     });
     out.flushTo(objects);
 }

@@ -122,7 +122,11 @@ ParameterFileLoad loadParameterFile(const std::string& path, uint32_t productCod
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in) return invalid(path + " cannot be read.");
+    return readParameterFile(text, productCode);
+}
 
+ParameterFileLoad readParameterFile(const std::string& text, uint32_t productCode)
+{
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)

@@ -53,3 +53,6 @@ struct ParameterFileLoad {
 // code's decimal text ("Mismatch modules!..."; the texts are compared, so 0x311053 does not
 // match 3215443).
 ParameterFileLoad loadParameterFile(const std::string& path, uint32_t productCode);
+
+// The same checks over the file's text, once it has been read.
+ParameterFileLoad readParameterFile(const std::string& text, uint32_t productCode);

@@ -232,6 +232,17 @@ TEST(DictionaryMembers, ArrayWithoutAccessWritesAnEmptyFlag)
     EXPECT_EQ(textsAt(dictionary.object("2000"), "SubObject/Flag"), (Names{"", ""}));
 }
 
+TEST(DictionaryMembers, ArraysReachUpToSubIndexFF)
+{
+    const std::string types =
+        "<DataType><Name>DT2000</Name><SubItem><SubIdx>0</SubIdx></SubItem><SubItem><Type>DT2000ARR</Type></SubItem></DataType>"
+        "<DataType><Name>DT2000ARR</Name><ArrayInfo><LBound>1</LBound><Elements>255</Elements></ArrayInfo></DataType>";
+    const Dictionary dictionary(recordObject("#x2000", "DT2000", ""), types);
+    const Names subindices = textsAt(dictionary.object("2000"), "SubObject/Subindex");
+    ASSERT_EQ(subindices.size(), 255u);
+    EXPECT_EQ(subindices.back(), "2000:FF");
+}
+
 const char* const kModeEnum =
     "<DataType><Name>DTMODE</Name><BitSize>8</BitSize>"
     "<EnumInfo><Text>Off</Text><Enum>0</Enum></EnumInfo><EnumInfo><Text>Homing</Text><Enum>2</Enum></EnumInfo></DataType>";

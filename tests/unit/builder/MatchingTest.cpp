@@ -157,6 +157,13 @@ const char* const kRecordType = "<DataType><Name>DT2000</Name><SubItem><SubIdx>0
 const char* const kArrayType = "<DataType><Name>DT2001</Name><SubItem><SubIdx>0</SubIdx></SubItem>"
                                "<SubItem><Name>Elements</Name><Type>DT2001ARR</Type></SubItem></DataType>";
 
+std::string arrayObject(const std::string& lowerBound, const std::string& elements)
+{
+    return genericObject("<Object><Index>#x2001</Index><Type>DT2001</Type></Object>",
+                         std::string(kArrayType) + "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>" + lowerBound +
+                             "</LBound><Elements>" + elements + "</Elements></ArrayInfo></DataType>");
+}
+
 TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
 {
     const BrokenCase cases[] = {
@@ -199,6 +206,27 @@ TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
              std::string(kArrayType) +
                  "<DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>1</LBound><Elements>many</Elements></ArrayInfo></DataType>"),
          "DataType[DT2001ARR]/ArrayInfo/Elements: \"many\""},
+        // Numbers that would make the builder fill memory
+        {"object bit size beyond any object",
+         genericObject("<Object><Index>#x2000</Index><BitSize>99999999999999999</BitSize></Object>"),
+         "Object[#x2000]/BitSize: bit size too large"},
+        {"member bit size beyond any object",
+         genericObject("<Object><Index>#x2000</Index><Type>DT2000</Type></Object>",
+                       "<DataType><Name>DT2000</Name><SubItem><SubIdx>0</SubIdx></SubItem><SubItem><SubIdx>1</SubIdx>"
+                       "<Name>Member</Name><BitSize>65537</BitSize></SubItem></DataType>"),
+         "SubItem[Member]/BitSize: bit size too large"},
+        {"array lower bound beyond the sub-indices", arrayObject("9223372036854775807", "2"),
+         "DataType[DT2001ARR]/ArrayInfo/LBound: not a sub-index"},
+        {"negative array lower bound", arrayObject("-9223372036854775807", "-9"),
+         "DataType[DT2001ARR]/ArrayInfo/LBound: not a sub-index"},
+        {"array elements beyond sub-index 255", arrayObject("1", "256"), "SubItem[Elements]: too many sub-entries"},
+        {"members and elements beyond sub-index 255",
+         genericObject("<Object><Index>#x2001</Index><Type>DT2001</Type></Object>",
+                       "<DataType><Name>DT2001</Name><SubItem><SubIdx>0</SubIdx></SubItem><SubItem><SubIdx>1</SubIdx>"
+                       "<Name>Member</Name></SubItem><SubItem><Name>Elements</Name><Type>DT2001ARR</Type></SubItem>"
+                       "</DataType><DataType><Name>DT2001ARR</Name><ArrayInfo><LBound>2</LBound>"
+                       "<Elements>255</Elements></ArrayInfo></DataType>"),
+         "SubItem[Elements]: too many sub-entries"},
         {"empty enum label",
          genericObject("<Object><Index>#x2000</Index><Type>DT2000</Type></Object>",
                        "<DataType><Name>DT2000</Name><SubItem><SubIdx>0</SubIdx></SubItem><SubItem><SubIdx>1</SubIdx>"
@@ -225,6 +253,33 @@ TEST(BrokenDescriptions, EndTheRunWithAnErrorNamingFileAndElement)
             EXPECT_EQ(message.rfind("./ESI/broken.xml: ", 0), 0u) << c.label << ": " << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << c.label << ": " << message;
         }
+    }
+}
+
+TEST(BrokenDescriptions, ObjectsThatRepeatTheLargestTypeEndTheRunBeforeTheyFillMemory)
+{
+    // Every member as large as a member may be, each filled to 16384 digits: 4 MB per object.
+    std::string types = "<DataType><Name>DT2000</Name><SubItem><SubIdx>0</SubIdx></SubItem>";
+    for (int member = 1; member <= 255; ++member)
+        types += "<SubItem><SubIdx>" + std::to_string(member) + "</SubIdx><BitSize>65536</BitSize></SubItem>";
+    types += "</DataType>";
+    const std::string object = "<Object><Index>#x2000</Index><Type>DT2000</Type>"
+                               "<Info><SubItem><Info><DefaultData>01</DefaultData></Info></SubItem></Info></Object>";
+
+    NetworkInfo one;
+    one.addSource("one.xml", genericObject(object, types));
+    const pugi::xml_node values = sdoObject(one.sdoSlave(3), "2000");
+    EXPECT_EQ(textsAt(values, "SubObject/Value").size(), 255u);
+    EXPECT_EQ(textAt(values, "SubObject/Value").size(), std::string("0x(0)").size() + 16384);
+
+    std::string objects;
+    for (int copy = 0; copy < 17; ++copy) objects += object;
+    NetworkInfo many;
+    try {
+        many.addSource("many.xml", genericObject(objects, types));
+        ADD_FAILURE() << "no error";
+    } catch (const EsiError& error) {
+        EXPECT_NE(std::string(error.what()).find("]: the dictionary is too large"), std::string::npos) << error.what();
     }
 }
 
