@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -49,13 +50,23 @@ bool openEveryWindow()
     return open;
 }
 
+// Device-library calls per function over the run, to show that every window polls.
+std::map<std::string, long> callCounts;
+
+void countAndClearCalls()
+{
+    SimControl& sim = SimControl::instance();
+    for (const std::string& line : sim.callLog()) ++callCounts[line.substr(0, line.find('('))];
+    sim.clearLog();
+}
+
 // The program's own main loop for that long. The virtual network's call log, a test facility
 // that keeps up to 8 MiB, is emptied every second so that it does not count as the program's.
 void runMainLoop(int seconds)
 {
     sigc::connection clearing = Glib::signal_timeout().connect(
         [] {
-            SimControl::instance().clearLog();
+            countAndClearCalls();
             return true;
         },
         kLogClearMs);
@@ -86,8 +97,11 @@ int main(int argc, char** argv)
     runMainLoop(durations.warmUpS);
     const long startKb = residentKb();
     std::fprintf(stderr, "after the warm-up: resident %.2f MB\n", mb(startKb));
+    callCounts.clear();
     runMainLoop(durations.runS);
     const long endKb = residentKb();
+    for (const auto& [function, count] : callCounts)
+        std::fprintf(stderr, "%s: %.1f calls per second\n", function.c_str(), count / double(durations.runS));
     const double growthMb = mb(endKb - startKb);
     for (const std::string& text : boxes.texts()) std::fprintf(stderr, "message: %s\n", text.c_str());
     printResult({std::string("memory growth, every window polling ") + durations.name,
