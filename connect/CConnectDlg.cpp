@@ -1,6 +1,7 @@
 #include "CConnectDlg.h"
 
 #include "ErrorDict.h"
+#include "FileChooser.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "Platform.h"
@@ -11,7 +12,6 @@
 
 #include <glibmm/convert.h>
 #include <glibmm/miscutils.h>
-#include <gtkmm/filechooserdialog.h>
 
 namespace {
 
@@ -233,17 +233,7 @@ void CConnectDlg::OnBnClickedButtonFOE()
 
 std::string CConnectDlg::chooseFirmwareFile()
 {
-    Gtk::FileChooserDialog chooser(*dialog_, "FoE", Gtk::FILE_CHOOSER_ACTION_OPEN);
-    chooser.add_button("Load", Gtk::RESPONSE_OK);
-    chooser.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-    auto filter = Gtk::FileFilter::create();
-    filter->set_name(".efw");
-    filter->add_pattern("*.efw");
-    chooser.add_filter(filter);
-    if (chooser.run() != Gtk::RESPONSE_OK) return std::string();
-    const std::string path = chooser.get_filename();
-    chooser.hide();
-    return path;
+    return FileChooser(*dialog_, "FoE", Gtk::FILE_CHOOSER_ACTION_OPEN, "Load", "*.efw").choose();
 }
 
 void CConnectDlg::downloadFirmware(const std::string& path)

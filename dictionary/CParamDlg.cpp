@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "ErrorDict.h"
+#include "FileChooser.h"
 #include "LibrarySdoAccess.h"
 #include "MessageBox.h"
 #include "NumberText.h"
@@ -10,7 +11,6 @@
 #include "StSlaveIdentify.h"
 #include "TamselKordaxLib.h"
 
-#include <gtkmm/filechooserdialog.h>
 
 #include <initializer_list>
 
@@ -43,14 +43,6 @@ std::string sdoFailureText(const char* verb, const std::string& index, const std
     return std::string(verb) + " Sdo " + index + ":" + subindex + " failed, ret:" + std::to_string(result);
 }
 
-Glib::RefPtr<Gtk::FileFilter> parameterFileFilter()
-{
-    auto filter = Gtk::FileFilter::create();
-    filter->set_name(".sdocfg");
-    filter->add_pattern("*.sdocfg");
-    return filter;
-}
-
 } // namespace
 
 CParamDlg::CParamDlg(Shell& shell)
@@ -81,26 +73,12 @@ bool CParamDlg::showsObject(const DictionaryObject& object) const
 
 std::string CParamDlg::chooseSaveFile()
 {
-    Gtk::FileChooserDialog chooser(window(), "Save Sdo Config", Gtk::FILE_CHOOSER_ACTION_SAVE);
-    chooser.add_button("Save", Gtk::RESPONSE_OK);
-    chooser.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-    chooser.add_filter(parameterFileFilter());
-    if (chooser.run() != Gtk::RESPONSE_OK) return std::string();
-    const std::string path = chooser.get_filename();
-    chooser.hide();
-    return path;
+    return FileChooser(window(), "Save Sdo Config", Gtk::FILE_CHOOSER_ACTION_SAVE, "Save", "*.sdocfg").choose();
 }
 
 std::string CParamDlg::openFile()
 {
-    Gtk::FileChooserDialog chooser(window(), "Sdo", Gtk::FILE_CHOOSER_ACTION_OPEN);
-    chooser.add_button("Load", Gtk::RESPONSE_OK);
-    chooser.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-    chooser.add_filter(parameterFileFilter());
-    if (chooser.run() != Gtk::RESPONSE_OK) return std::string();
-    const std::string path = chooser.get_filename();
-    chooser.hide();
-    return path;
+    return FileChooser(window(), "Sdo", Gtk::FILE_CHOOSER_ACTION_OPEN, "Load", "*.sdocfg").choose();
 }
 
 void CParamDlg::OnBnClickedSave()

@@ -1,5 +1,7 @@
 #include "CEnc57ArrayDlg.h"
 
+#include "FileChooser.h"
+
 #include "AtomicFile.h"
 #include "EncoderPanel.h"
 #include "ErrorDict.h"
@@ -12,7 +14,6 @@
 #include <glibmm/miscutils.h>
 #include <gtkmm/button.h>
 #include <gtkmm/cellrenderertext.h>
-#include <gtkmm/filechooserdialog.h>
 
 #include <string>
 
@@ -42,28 +43,6 @@ Gtk::TreeViewColumn* makeColumn(int storeColumn)
 const char* const kSaveTitle = "Save Array Config";
 const char* const kLoadTitle = "Load Array Setting";
 constexpr int kLoadAttempts = 5;
-
-// A file chooser for .csv files over the window. It stays on screen until it goes out of
-// scope, so that it is seen while the chosen file is worked on.
-class CsvChooser {
-public:
-    CsvChooser(Gtk::Window& parent, const char* title, Gtk::FileChooserAction action, const char* acceptLabel)
-        : dialog_(parent, title, action)
-    {
-        dialog_.add_button(acceptLabel, Gtk::RESPONSE_OK);
-        dialog_.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-        auto filter = Gtk::FileFilter::create();
-        filter->set_name(".csv");
-        filter->add_pattern("*.csv");
-        dialog_.add_filter(filter);
-    }
-
-    // The chosen file (in the file system's encoding), or empty when not accepted.
-    std::string choose() { return dialog_.run() == Gtk::RESPONSE_OK ? dialog_.get_filename() : std::string(); }
-
-private:
-    Gtk::FileChooserDialog dialog_;
-};
 
 } // namespace
 
@@ -190,7 +169,7 @@ bool CEnc57ArrayDlg::on_tree_Rclick(GdkEventButton* event)
 
 void CEnc57ArrayDlg::OnBnClickedSavetoFile()
 {
-    CsvChooser chooser(window(), kSaveTitle, Gtk::FILE_CHOOSER_ACTION_SAVE, "Save");
+    FileChooser chooser(window(), kSaveTitle, Gtk::FILE_CHOOSER_ACTION_SAVE, "Save", "*.csv");
     const std::string chosen = chooser.choose();
     if (chosen.empty()) return;
     saveTo(compareFileName(Glib::path_get_dirname(chosen), Glib::path_get_basename(chosen)));
@@ -219,7 +198,7 @@ void CEnc57ArrayDlg::saveTo(const std::string& path)
 
 void CEnc57ArrayDlg::OnBnClickedLoadFromFile()
 {
-    CsvChooser chooser(window(), "Load Array Config", Gtk::FILE_CHOOSER_ACTION_OPEN, "Load");
+    FileChooser chooser(window(), "Load Array Config", Gtk::FILE_CHOOSER_ACTION_OPEN, "Load", "*.csv");
     const std::string chosen = chooser.choose();
     if (!chosen.empty()) loadFrom(chosen);
 }

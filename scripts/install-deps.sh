@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need (skipped when present).
+# Installs the Debian packages that building, running and testing need (skipped when present),
+# and any further packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   libgtkmm-3.0-dev libpugixml-dev libcsv-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth libxml2-utils imagemagick x11-utils
+  "$@"
 )
 
 missing=()

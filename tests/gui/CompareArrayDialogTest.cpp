@@ -64,20 +64,7 @@ protected:
         sim().clearLog();
     }
 
-    // Lets the view lay out its rows: pumps until the visible range holds still.
-    void settle()
-    {
-        Gtk::TreePath first, last;
-        std::string seen;
-        int stable = 0;
-        pumpUntil([&] {
-            const std::string now =
-                view().get_visible_range(first, last) ? first.to_string() + "-" + last.to_string() : "none";
-            stable = now == seen ? stable + 1 : 0;
-            seen = now;
-            return stable >= 5;
-        });
-    }
+    void settle() { settleView(view()); }
 
     // Replaces the module by one with that fault in the built-in network; it is powered up
     // afresh and waits in INIT for the next scan.

@@ -39,6 +39,19 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+void settleView(Gtk::TreeView& view)
+{
+    Gtk::TreePath first, last;
+    std::string seen;
+    int stable = 0;
+    pumpUntil([&] {
+        const std::string now = view.get_visible_range(first, last) ? first.to_string() + "-" + last.to_string() : "none";
+        stable = now == seen ? stable + 1 : 0;
+        seen = now;
+        return stable >= 5;
+    });
+}
+
 void click(const char* buttonId)
 {
     auto* button = widget<Gtk::Button>(buttonId);

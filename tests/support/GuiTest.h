@@ -45,6 +45,9 @@ T* widget(const char* id)
     return found;
 }
 
+// Lets a tree view lay out its rows: pumps until its visible range holds still.
+void settleView(Gtk::TreeView& view);
+
 // Clicks a button the way a user does: pressed, released, clicked.
 void click(const char* buttonId);
 

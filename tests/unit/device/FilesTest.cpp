@@ -14,7 +14,12 @@ namespace {
 
 class TempFolder {
 public:
-    TempFolder() : path_(g_dir_make_tmp("ecat-test-XXXXXX", nullptr)) {}
+    TempFolder()
+    {
+        gchar* made = g_dir_make_tmp("ecat-test-XXXXXX", nullptr);
+        path_ = made;
+        g_free(made);
+    }
     ~TempFolder() { (void)std::system(("rm -rf '" + path_ + "'").c_str()); }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     int entries() const

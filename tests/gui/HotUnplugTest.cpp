@@ -1,0 +1,127 @@
+// A slave unplugged while any window is open: the window closes (a running value dialog is
+// cancelled), "Connect slaves changed" is shown, and the connect dialog opens with a scan.
+#include "CEncoder57Dlg.h"
+#include "CsdoSetDlg.h"
+#include "GuiTest.h"
+#include "StSlaveIdentify.h"
+
+#include <functional>
+
+namespace {
+
+const char* const kSixModels = R"xml(<SimNetwork><Adapter name="A"/><Adapter name="Virtual EtherCAT segment">
+  <Slave model="QX-3110"/><Slave model="QX-3140"/><Slave model="QX-3145"/>
+  <Slave model="QX-3300"/><Slave model="QX-3257"/><Slave model="QX-3148"/></Adapter></SimNetwork>)xml";
+const char* const kFiveModels = R"xml(<SimNetwork><Adapter name="A"/><Adapter name="Virtual EtherCAT segment">
+  <Slave model="QX-3110"/><Slave model="QX-3140"/><Slave model="QX-3145"/>
+  <Slave model="QX-3300"/><Slave model="QX-3257"/></Adapter></SimNetwork>)xml";
+
+class HotUnplugTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        sim().useVirtualTime(true);
+        ASSERT_TRUE(sim().loadNetwork(kSixModels));
+    }
+
+    // Closes the connect dialog that the link watch opens, once it does.
+    static std::unique_ptr<ModalAction> leaveConnectWhenItOpens()
+    {
+        return std::make_unique<ModalAction>("Connect to Device", [](Gtk::Window& window) {
+            static_cast<Gtk::Dialog&>(window).response(Gtk::RESPONSE_DELETE_EVENT);
+        });
+    }
+
+    // Unplugs the last slave and waits for the connect dialog that the link watch opens.
+    void unplugAndExpectConnect()
+    {
+        const auto connect = leaveConnectWhenItOpens();
+        sim().loadNetwork(kFiveModels);
+        ASSERT_TRUE(pumpUntil([&] { return connect->done(); }, 5000)) << "the connect dialog did not open";
+    }
+
+    void expectTheMessage()
+    {
+        ASSERT_FALSE(boxes_.messages().empty());
+        EXPECT_EQ(boxes_.texts().back(), "Connect: Connect slaves changed");
+    }
+
+    MessageBoxRecorder boxes_;
+};
+
+TEST_F(HotUnplugTest, EachNonModalWindowCloses)
+{
+    const struct {
+        const char* window;
+        uint32_t product;
+        const char* button;
+        DialogId id;
+    } windows[] = {
+        {"SDO list", kProductQX3110, "IDC_DAQ_SdoList", DialogId::SdoList},
+        {"parameters", kProductQX3145, "IDC_DAQ_Param", DialogId::Param},
+        {"motion", kProductQX3140, "IDC_DAQ_Motor", DialogId::Motion},
+        {"encoder", kProductQX3300, "IDC_DAQ_Encoder", DialogId::Encoder},
+        {"compare encoder", kProductQX3257, "IDC_DAQ_Encoder", DialogId::Encoder57},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        sim().loadNetwork(kSixModels);
+        selectSlave(static_cast<uint32_t>(StSlaveIdentify().rowOf(w.product)), w.product);
+        click(w.button);
+        pump(150);
+        ASSERT_TRUE(main().dialog(w.id).isOpen());
+        unplugAndExpectConnect();
+        EXPECT_FALSE(main().dialog(w.id).isOpen());
+        expectTheMessage();
+    }
+}
+
+TEST_F(HotUnplugTest, CompareArrayWindowClosesWithItsPanel)
+{
+    selectSlave(4, kProductQX3257);
+    click("IDC_DAQ_Encoder");
+    click("IDC_ENC57_ARRAY_SETTING");
+    pump(150);
+    ASSERT_TRUE(main()._Encoder57Dlg->arrayDialog().isOpen());
+    unplugAndExpectConnect();
+    EXPECT_FALSE(main()._Encoder57Dlg->arrayDialog().isOpen());
+    EXPECT_FALSE(main().dialog(DialogId::Encoder57).isOpen());
+    expectTheMessage();
+}
+
+TEST_F(HotUnplugTest, RunningValueEntryDialogIsCancelled)
+{
+    selectSlave(0, kProductQX3110);
+    click("IDC_DAQ_SdoList");
+    pump(150);
+    const auto connect = leaveConnectWhenItOpens();
+    ModalAction unplug("Set Value", [&](Gtk::Window&) { sim().loadNetwork(kFiveModels); });
+    const auto [response, value, width] =
+        main()._SdoSetDlg->run(widget<Gtk::Window>("IDD_SDO_DIALOG"), 5, 2, std::vector<std::string>());
+    ASSERT_TRUE(unplug.done());
+    EXPECT_EQ(response, -1) << "ended as its Cancel button ends it";
+    EXPECT_FALSE(main().dialog(DialogId::SdoList).isOpen());
+    EXPECT_TRUE(pumpUntil([&] { return connect->done(); }));
+    expectTheMessage();
+}
+
+TEST_F(HotUnplugTest, RunningArrayValueDialogIsCancelled)
+{
+    selectSlave(4, kProductQX3257);
+    click("IDC_DAQ_Encoder");
+    click("IDC_ENC57_ARRAY_SETTING");
+    pump(150);
+    CEnc57ArrayDlg& arrays = main()._Encoder57Dlg->arrayDialog();
+    const auto connect = leaveConnectWhenItOpens();
+    ModalAction unplug("Set Value", [&](Gtk::Window&) { sim().loadNetwork(kFiveModels); });
+    const auto [response, value, check] =
+        arrays.valueDialog().run(widget<Gtk::Window>("IDD_ENC57_ARRAY_SETTING_DIALOG"), 1000, 1);
+    ASSERT_TRUE(unplug.done());
+    EXPECT_NE(response, 0) << "nothing confirmed, so nothing is written";
+    EXPECT_FALSE(arrays.isOpen());
+    EXPECT_TRUE(pumpUntil([&] { return connect->done(); }));
+    expectTheMessage();
+}
+
+} // namespace
