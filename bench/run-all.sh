@@ -49,8 +49,8 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # name, rough duration, command
 describe() {
   case $1 in
-    startup) echo "about 1 min|$source_dir/bench/startup/startup-bench.sh $build" ;;
-    builder) echo "about 2 min|$build/bench/builder/builder_bench $build/run/build-netinfo $source_dir/esi" ;;
+    startup) echo "about 40 s|$source_dir/bench/startup/startup-bench.sh $build" ;;
+    builder) echo "about 30 s|$build/bench/builder/builder_bench $build/run/build-netinfo $source_dir/esi" ;;
     dictionary) echo "about 30 s|$build/bench/dictionary/sdo_list_bench $build/run" ;;
     polling) echo "about 3 min|$build/bench/polling/sdo_poll_bench" ;;
     compare-array) echo "about 15 s|$build/bench/comparearray/compare_array_bench" ;;

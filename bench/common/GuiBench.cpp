@@ -28,19 +28,6 @@ void selectSlave(uint32_t position, uint32_t productCode)
     Maindlg->SelSlvRevision = static_cast<uint32_t>(StSlaveIdentify().RevisionNO[StSlaveIdentify().rowOf(productCode)]);
 }
 
-void settleView(Gtk::TreeView& view)
-{
-    std::string seen;
-    int stable = 0;
-    pumpUntil([&] {
-        Gtk::TreePath first, last;
-        const std::string now = view.get_visible_range(first, last) ? first.to_string() + "-" + last.to_string() : "";
-        stable = now == seen ? stable + 1 : 0;
-        seen = now;
-        return stable >= 5;
-    });
-}
-
 void leaveProgram(int status)
 {
     leaveGuiProcess();

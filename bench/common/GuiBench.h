@@ -12,8 +12,6 @@
 bool startProgram(int& argc, char**& argv);
 // Opens adapter 1 and selects the slave the way the connect dialog leaves it.
 void selectSlave(uint32_t position, uint32_t productCode);
-// Pumps the main loop until the view's visible rows have held still for a while.
-void settleView(Gtk::TreeView& view);
 // Removes the working directory and leaves without tearing the windows down, as the
 // program does.
 [[noreturn]] void leaveProgram(int status);

@@ -12,6 +12,8 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -95,16 +97,20 @@ Run clickWithFile(const char* button, const std::string& path, const char* first
     return run;
 }
 
+// The entries of the file that run number variant loads: new values every run.
+uint32_t positionOf(int entry, int variant) { return static_cast<uint32_t>(100000 + 37 * entry + variant); }
+uint32_t flagOf(int entry, int variant) { return static_cast<uint32_t>((entry + variant) % 2); }
+
 std::string arrayFileText(int variant)
 {
     std::string text = "Index,Compare Position,DO Trigger\r\n";
     for (int entry = 0; entry < kEntries; ++entry)
-        text += std::to_string(entry) + "," + std::to_string(100000 + 37 * entry + variant) + "," +
-                std::to_string((entry + variant) % 2) + "\r\n";
+        text += std::to_string(entry) + "," + std::to_string(positionOf(entry, variant)) + "," +
+                std::to_string(flagOf(entry, variant)) + "\r\n";
     return text;
 }
 
-// Whether the module holds what the file of that variant says.
+// Whether channel 0 of the module holds what the file of that variant says.
 bool moduleHolds(int variant)
 {
     for (int entry = 0; entry < kEntries; ++entry) {
@@ -112,9 +118,7 @@ bool moduleHolds(int variant)
         const uint16_t index = static_cast<uint16_t>(0x2000 + entry);
         Maindlg->lib().KDX_GetSdoObject(kPositionQX3257, index, 1, 4, position, abortCode);
         Maindlg->lib().KDX_GetSdoObject(kPositionQX3257, index, 2, 1, flag, abortCode);
-        if (position != static_cast<uint32_t>(100000 + 37 * entry + variant) ||
-            flag != static_cast<uint32_t>((entry + variant) % 2))
-            return false;
+        if (position != positionOf(entry, variant) || flag != flagOf(entry, variant)) return false;
     }
     return true;
 }
