@@ -1,6 +1,8 @@
 // Times build-netinfo against xmllint --noout over the same ESI files and reports the median
 // of each, their ratio and the builder's peak memory against the input size.
 // Usage: builder_bench <build-netinfo> <esi folder>
+#include "BenchResult.h"
+#include "BenchTools.h"
 #include "LargeEsi.h"
 
 #include <fcntl.h>
@@ -60,12 +62,6 @@ Measurement runIn(const fs::path& folder, const std::vector<std::string>& comman
     return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), usage.ru_maxrss};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Case {
     std::string name;
     fs::path folder; // holds ESI/
@@ -87,7 +83,7 @@ uintmax_t inputBytes(const Case& c)
     return bytes;
 }
 
-bool measure(const Case& c, const std::string& builder)
+void measure(const Case& c, const std::string& builder)
 {
     std::vector<std::string> lint = {"xmllint", "--noout"};
     for (const std::string& file : esiFilesOf(c)) lint.push_back(file);
@@ -106,12 +102,26 @@ bool measure(const Case& c, const std::string& builder)
         lintKb = std::max(lintKb, linted.peakKb);
     }
     const double inputMb = static_cast<double>(inputBytes(c)) / 1e6;
-    const double ratio = median(builderMs) / median(lintMs);
-    const double memory = builderKb * 1024.0 / 1e6 / inputMb;
-    std::printf("%-18s %6.1f MB | %8.1f %8.1f ms | %8.1f %8.1f ms | %5.2f %5.2f | %7.1f %7.1f MB | %5.2f\n",
-                c.name.c_str(), inputMb, median(builderMs), median(builderCpu), median(lintMs), median(lintCpu), ratio,
-                median(builderCpu) / median(lintCpu), builderKb * 1024.0 / 1e6, lintKb * 1024.0 / 1e6, memory);
-    return ratio <= kRatioTarget && memory <= kMemoryTarget;
+    const double builderMb = builderKb * 1024.0 / 1e6;
+    std::fprintf(stderr,
+                 "%s, %.1f MB, medians of %d runs: builder %.1f ms wall, %.1f ms CPU; xmllint %.1f ms wall, %.1f ms "
+                 "CPU; peak RSS builder %.1f MB, xmllint %.1f MB\n",
+                 c.name.c_str(), inputMb, kRuns, median(builderMs), median(builderCpu), median(lintMs),
+                 median(lintCpu), builderMb, lintKb * 1024.0 / 1e6);
+    printResult({"builder over " + c.name + " (" + fixed(inputMb, 1) + " MB)",
+                 fixed(median(builderMs), 1) + " ms",
+                 "xmllint --noout",
+                 fixed(median(lintMs), 1) + " ms",
+                 ratioText(median(builderMs), median(lintMs)),
+                 "ratio <= " + fixed(kRatioTarget, 1),
+                 median(builderMs) <= kRatioTarget * median(lintMs)});
+    printResult({"builder peak RSS, " + c.name,
+                 fixed(builderMb, 1) + " MB",
+                 "input size",
+                 fixed(inputMb, 1) + " MB",
+                 ratioText(builderMb, inputMb),
+                 "<= " + fixed(kMemoryTarget, 0) + " x input",
+                 builderMb <= kMemoryTarget * inputMb});
 }
 
 } // namespace
@@ -133,7 +143,7 @@ int main(int argc, char** argv)
         if (entry.path().extension() == ".xml")
             fs::copy_file(entry.path(), project.folder / "ESI" / entry.path().filename());
     if (fs::is_empty(project.folder / "ESI"))
-        std::printf("No ESI files in %s: only the generated description is measured.\n", argv[2]);
+        std::fprintf(stderr, "No ESI files in %s: only the generated description is measured.\n", argv[2]);
     else
         cases.push_back(project);
     Case large{"generated ESI", scratch / "large"};
@@ -141,14 +151,7 @@ int main(int argc, char** argv)
     std::ofstream(large.folder / "ESI" / "generated.xml", std::ios::binary) << largeEsi(20'000'000);
     cases.push_back(large);
 
-    std::printf("Medians of %d runs; targets: ratio <= %.1f, peak RSS <= %.0f x input\n", kRuns, kRatioTarget,
-                kMemoryTarget);
-    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "", "", "builder wall   cpu", "xmllint wall   cpu",
-                "ratio w/cpu", "peak RSS bld  lint", "bld RSS");
-    std::printf("%-18s %9s | %-20s | %-20s | %-11s | %-18s | %s\n", "case", "input", "", "", "", "", "/input");
-    bool met = true;
-    for (const Case& c : cases) met = measure(c, builder) && met;
-    std::printf("Targets %s\n", met ? "met" : "NOT met");
+    for (const Case& c : cases) measure(c, builder);
     fs::remove_all(scratch);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time from exec to the main window being mapped, for the utility and for a bare
-# gtkmm window, side by side in one run; and the utility's peak RSS once it is up.
+# gtkmm window, side by side in one run; and the utility's peak RSS once it is up. Prints result
+# rows for bench/run-all.sh on stdout, the single times on stderr.
 # Usage: startup-bench.sh <build dir> [runs]   (needs xdotool; starts Xvfb when DISPLAY is unset)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -45,8 +46,12 @@ done
 u=$(printf '%s\n' "${utility_times[@]}" | median)
 b=$(printf '%s\n' "${bare_times[@]}" | median)
 r=$(printf '%s\n' "${utility_rss[@]}" | sort -n | tail -1)
-awk -v u="$u" -v b="$b" -v r="$r" 'BEGIN {
-  printf "%-38s %10s %10s %8s %s\n", "measured", "figure", "peer", "ratio", "target"
-  printf "%-38s %8.0fms %8.0fms %8.2f %s\n", "start-up to main window mapped (median)", u, b, u / b, "ratio <= 1.5"
-  printf "%-38s %8.1fMB %10s %8s %s\n", "peak RSS of the utility", r / 1024, "-", "-", "<= 60 MB"
+echo "start-up times (ms), utility: ${utility_times[*]}; bare window: ${bare_times[*]}" >&2
+# Result rows for bench/run-all.sh (format in bench/common/BenchResult.h).
+awk -v u="$u" -v b="$b" -v r="$r" -v runs="$runs" 'BEGIN {
+  OFS = "\t"
+  print "BENCH", "start-up to main window mapped (median of " runs ")", sprintf("%.0f ms", u), "bare gtkmm window",
+        sprintf("%.0f ms", b), sprintf("%.2f", u / b), "ratio <= 1.5", (u <= 1.5 * b) ? "met" : "NOT met"
+  print "BENCH", "peak RSS of the utility once up", sprintf("%.1f MB", r / 1024), "-", "-", "-", "<= 60 MB",
+        (r <= 60 * 1024) ? "met" : "NOT met"
 }'
