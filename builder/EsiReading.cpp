@@ -1,5 +1,7 @@
 #include "EsiReading.h"
 
+#include "NumberText.h"
+
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -7,14 +9,6 @@
 namespace {
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
 
 std::string withoutHexMarks(const std::string& text)
 {

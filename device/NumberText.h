@@ -10,6 +10,10 @@
 // keep their low 64 bits, so callers that narrow still get the right low bits.
 int64_t int_(const std::string& text, int code = 10);
 
+// The value of a hexadecimal digit of either case; 99 for any other character, so that a
+// comparison with the base ends a run of digits.
+int digitValue(char c);
+
 // Upper-case hexadecimal digits of a non-negative value, no prefix, no leading zeros.
 std::string hex_(uint64_t value);
 
