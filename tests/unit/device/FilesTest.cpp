@@ -6,9 +6,13 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +74,37 @@ TEST(AtomicFile, FailureKeepsTheEarlierFile)
     EXPECT_FALSE(writeFileAtomically(folder.file("missing/x.txt"), "new", &error));
     EXPECT_EQ(readAll(path), "old");
     EXPECT_EQ(folder.entries(), 2);
+}
+
+// The utility's saves (parameter files, compare arrays, the scaled UI description) all write
+// through here: a process killed in the middle leaves the earlier file or the new one.
+TEST(AtomicFile, KilledWriterLeavesTheOldOrTheNewFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("saved.csv");
+    const std::string before(3 << 20, 'a');
+    const std::string after(2 << 20, 'b');
+    ASSERT_TRUE(writeFileAtomically(path, before));
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    for (int round = 0; round < 30; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (;;) {
+                writeFileAtomically(path, after);
+                writeFileAtomically(path, before);
+            }
+        }
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        const std::string now = readAll(path);
+        EXPECT_TRUE(now == before || now == after) << "a kill in round " << round << " left " << now.size() << " bytes";
+    }
+    // Temporaries left beside the file show that kills landed inside writes.
+    EXPECT_GT(folder.entries(), 1) << "no kill landed inside a write, so the test showed nothing";
 }
 
 TEST(XmlText, WritesAsciiWithCharacterReferencesAndNoWhiteSpace)
