@@ -21,11 +21,11 @@ CMaindlg::CMaindlg(Glib::RefPtr<Gtk::Builder> builder, TamselKordaxLib& lib, Clo
     // gtkmm has no wrapper for "destroy"; ending the main loop there ends the program.
     g_signal_connect(_maindlg->gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { Gtk::Main::quit(); }), nullptr);
 
-    connectButton("IDC_DAQ_Connect", &CMaindlg::OnBnClickedDAQConnect);
-    connectButton("IDC_DAQ_Param", &CMaindlg::OnBnClickedDAQParam);
-    connectButton("IDC_DAQ_SdoList", &CMaindlg::OnBnClickedDAQSdoList);
-    connectButton("IDC_DAQ_Motor", &CMaindlg::OnBnClickedDAQMotor);
-    connectButton("IDC_DAQ_Encoder", &CMaindlg::OnBnClickedDAQEncoder);
+    connectClicked(builder_, "IDC_DAQ_Connect", *this, &CMaindlg::OnBnClickedDAQConnect);
+    connectClicked(builder_, "IDC_DAQ_Param", *this, &CMaindlg::OnBnClickedDAQParam);
+    connectClicked(builder_, "IDC_DAQ_SdoList", *this, &CMaindlg::OnBnClickedDAQSdoList);
+    connectClicked(builder_, "IDC_DAQ_Motor", *this, &CMaindlg::OnBnClickedDAQMotor);
+    connectClicked(builder_, "IDC_DAQ_Encoder", *this, &CMaindlg::OnBnClickedDAQEncoder);
     // Closing the main window destroys it, which ends the program.
     _maindlg->signal_delete_event().connect([](GdkEventAny*) { return false; });
 
@@ -49,11 +49,6 @@ CMaindlg::CMaindlg(Glib::RefPtr<Gtk::Builder> builder, TamselKordaxLib& lib, Clo
 }
 
 CMaindlg::~CMaindlg() = default;
-
-void CMaindlg::connectButton(const char* id, void (CMaindlg::*handler)())
-{
-    fetchWidget<Gtk::Button>(builder_, id)->signal_clicked().connect(sigc::mem_fun(*this, handler));
-}
 
 void CMaindlg::placeWindow(const ScreenValues& screen)
 {
@@ -126,10 +121,9 @@ void CMaindlg::OnBnClickedDAQEncoder()
 
 void CMaindlg::closeAllDialogs()
 {
-    for (Dialog* window : {static_cast<Dialog*>(_EncoderDlg.get()), static_cast<Dialog*>(_Encoder57Dlg.get()),
-                           static_cast<Dialog*>(_MotionDlg.get()), static_cast<Dialog*>(_Sdodlg.get()),
-                           static_cast<Dialog*>(_Paramdlg.get()), static_cast<Dialog*>(_SdoSetDlg.get())})
-        if (window->isOpen()) window->close();
+    for (DialogId id : {DialogId::Encoder, DialogId::Encoder57, DialogId::Motion, DialogId::SdoList, DialogId::Param,
+                        DialogId::SdoSet})
+        if (dialog(id).isOpen()) dialog(id).close();
 }
 
 bool CMaindlg::OnTimer()

@@ -39,6 +39,8 @@ public:
     void OnBnClickedDAQEncoder();
     // The link watch, every 100 ms; always asks to be called again.
     bool OnTimer();
+    // Closes every open window but the connect dialog, in the order the link watch needs.
+    void closeAllDialogs();
 
     std::unique_ptr<CConnectDlg> _Connectdlg;
     std::unique_ptr<CParamDlg> _Paramdlg;
@@ -49,12 +51,10 @@ public:
     std::unique_ptr<CEncoder57Dlg> _Encoder57Dlg;
 
 private:
-    void connectButton(const char* id, void (CMaindlg::*handler)());
     void placeWindow(const ScreenValues& screen);
     // Shows the message and returns false when no slave is selected.
     bool checkSlaveSelected();
     void showNotSupported();
-    void closeAllDialogs();
 
     Glib::RefPtr<Gtk::Builder> builder_;
     TamselKordaxLib& lib_;

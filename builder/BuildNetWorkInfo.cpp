@@ -2,10 +2,12 @@
 
 #include "AtomicFile.h"
 #include "NetworkInfo.h"
+#include "TextFile.h"
 #include "XmlText.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -26,16 +28,12 @@ std::vector<std::string> folderEntries(const std::string& folder)
     return names;
 }
 
-std::string readWholeFile(const std::string& path)
+std::string readDescription(const std::string& path)
 {
-    const fs::path file = fs::u8path(path);
     std::error_code error;
-    if (!fs::is_regular_file(file, error)) throw EsiError(path + ": cannot be read: not a file");
-    const uintmax_t size = fs::file_size(file, error);
-    std::ifstream in(file, std::ios::binary);
-    if (error || !in) throw EsiError(path + ": cannot be read");
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(&text[0], static_cast<std::streamsize>(text.size()))) throw EsiError(path + ": cannot be read");
+    if (!fs::is_regular_file(fs::u8path(path), error)) throw EsiError(path + ": cannot be read: not a file");
+    std::string text;
+    if (!readWholeFile(path, text)) throw EsiError(path + ": cannot be read");
     return text;
 }
 
@@ -52,16 +50,6 @@ void removeStaged(const std::vector<OutputFile>& files)
     for (const OutputFile& file : files) fs::remove(fs::u8path(stagedPath(file.name)), ignored);
 }
 
-// Replaces target by the staged file; Windows renames only onto a free name.
-void replaceByStaged(const std::string& staged, const std::string& target, std::error_code& error)
-{
-#ifdef _WIN32
-    std::error_code ignored;
-    fs::remove(fs::u8path(target), ignored);
-#endif
-    fs::rename(fs::u8path(staged), fs::u8path(target), error);
-}
-
 // All three are staged completely before any is renamed into place, so that a failure
 // leaves the earlier set of files, not a mix.
 void writeOutputFiles(const std::vector<OutputFile>& files)
@@ -74,11 +62,10 @@ void writeOutputFiles(const std::vector<OutputFile>& files)
         }
     }
     for (const OutputFile& file : files) {
-        std::error_code error;
-        replaceByStaged(stagedPath(file.name), std::string("./") + file.name, error);
-        if (error) {
+        if (!replaceFile(stagedPath(file.name), std::string("./") + file.name)) {
+            const std::string reason = std::strerror(errno);
             removeStaged(files);
-            throw std::runtime_error("Cannot replace ./" + std::string(file.name) + ": " + error.message());
+            throw std::runtime_error("Cannot replace ./" + std::string(file.name) + ": " + reason);
         }
     }
 }
@@ -92,7 +79,7 @@ int BuildNetWorkInfo::run(BuildParent& parent)
         parent.iterate();
         if (name.find(".xml") == std::string::npos) continue;
         const std::string path = kEsiFolder + name;
-        info.addSource(path, readWholeFile(path));
+        info.addSource(path, readDescription(path));
         if (info.allFound()) break;
     }
     if (info.finish(parent) != 0) return -1;

@@ -1,6 +1,7 @@
 #include "DefaultText.h"
 
 #include "NumberText.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ std::string mappingForm(const std::string& digits, int64_t bits)
     std::string subIndex = digits.size() > 4 ? digits.substr(4, 2) : std::string();
     if (subIndex.empty()) subIndex = "0";
     return "0x" + mappedIndex + ":" + filledToBits(subIndex, bits) + "," + std::to_string(length);
-}
-
-void appendUtf8(std::string& text, unsigned code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 bool isXmlCharacter(unsigned code) { return code >= 0x20 || code == '\t' || code == '\n' || code == '\r'; }
@@ -60,7 +51,7 @@ std::string textOfHexBytes(const std::string& defaultText)
     std::string text;
     for (size_t pos = 0; pos < defaultText.size(); pos += 2) {
         const auto code = static_cast<unsigned>(int_(defaultText.substr(pos, 2), 16));
-        if (isXmlCharacter(code)) appendUtf8(text, code);
+        if (isXmlCharacter(code)) appendLatin1(text, static_cast<unsigned char>(code));
     }
     return text;
 }

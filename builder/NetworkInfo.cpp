@@ -5,6 +5,7 @@
 #include "FixedPdoLayout.h"
 #include "SlaveSettings.h"
 #include "SyncManagers.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,12 +28,6 @@ void makeEmptySlaves(pugi::xml_document& tree, int rows)
 {
     pugi::xml_node root = tree.append_child("EcatNetworkInfo");
     for (int row = 0; row < rows; ++row) root.append_child("Slave");
-}
-
-size_t lineAt(const std::string& text, ptrdiff_t offset)
-{
-    const auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
-    return static_cast<size_t>(std::count(text.begin(), end, '\n')) + 1;
 }
 
 pugi::xml_node firstVendorId(const pugi::xml_document& esi)
@@ -80,7 +75,7 @@ void NetworkInfo::addSource(const std::string& name, std::string text)
     pugi::xml_document esi;
     const pugi::xml_parse_result parsed = esi.load_buffer_inplace(&text[0], text.size(), kParseOptions);
     if (!parsed)
-        throw EsiError(name + ": not well-formed XML at line " + std::to_string(lineAt(text, parsed.offset)) + ": " +
+        throw EsiError(name + ": not well-formed XML at line " + std::to_string(lineAtOffset(text, parsed.offset)) + ": " +
                        parsed.description());
     if (std::strcmp(esi.document_element().name(), "EtherCATInfo") != 0) return;
     try {

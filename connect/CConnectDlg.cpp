@@ -7,7 +7,7 @@
 #include "Platform.h"
 #include "StSlaveIdentify.h"
 #include "TamselKordaxLib.h"
-#include "VersionText.h"
+#include "TextFile.h"
 #include "Widgets.h"
 
 #include <glibmm/convert.h>
@@ -36,18 +36,10 @@ CConnectDlg::CConnectDlg(Shell& shell)
     slaveView_->signal_cursor_changed().connect(sigc::mem_fun(*this, &CConnectDlg::on_tree_select));
     adapterList_->signal_changed().connect(sigc::mem_fun(*this, &CConnectDlg::OnCbnSelchangeAdapter));
     const auto& ui = shell.ui();
-    fetchWidget<Gtk::Button>(ui, "IDC_Connect_Refresh")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CConnectDlg::OnBnClickedButtonRefresh));
-    fetchWidget<Gtk::Button>(ui, "IDC_Connect_OK")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CConnectDlg::OnBnClickedButtonConnect));
-    fetchWidget<Gtk::Button>(ui, "IDC_Connect_SET_ALIAS")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CConnectDlg::OnBnClickedButtonSetAlias));
-    fetchWidget<Gtk::Button>(ui, "IDC_Connect_FOE")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CConnectDlg::OnBnClickedButtonFOE));
+    connectClicked(ui, "IDC_Connect_Refresh", *this, &CConnectDlg::OnBnClickedButtonRefresh);
+    connectClicked(ui, "IDC_Connect_OK", *this, &CConnectDlg::OnBnClickedButtonConnect);
+    connectClicked(ui, "IDC_Connect_SET_ALIAS", *this, &CConnectDlg::OnBnClickedButtonSetAlias);
+    connectClicked(ui, "IDC_Connect_FOE", *this, &CConnectDlg::OnBnClickedButtonFOE);
     dialog_->signal_response().connect(sigc::mem_fun(*this, &CConnectDlg::OnClose));
 }
 
@@ -153,7 +145,7 @@ void CConnectDlg::appendSlaveRow(uint32_t position)
     row.set_value(colPosition, Glib::ustring(std::to_string(position)));
     row.set_value(colAlias, Glib::ustring(aliased ? std::to_string(alias) : ""));
     row.set_value(colName, Glib::ustring(named ? Platform::decodeLibraryText(rawName.c_str(), rawName.size()) : ""));
-    row.set_value(colVersion, Glib::ustring(versioned ? versionText(version) : ""));
+    row.set_value(colVersion, Glib::ustring(versioned ? latin1Text(version) : ""));
 }
 
 void CConnectDlg::on_tree_select()

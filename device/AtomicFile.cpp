@@ -38,16 +38,15 @@ bool flushToDisk(FILE* file)
 #endif
 }
 
-// Replaces target by source; on Windows an existing target must be removed first.
-int replaceFile(const std::string& source, const std::string& target)
+} // namespace
+
+bool replaceFile(const std::string& source, const std::string& target)
 {
 #ifdef _WIN32
     g_remove(target.c_str());
 #endif
-    return g_rename(source.c_str(), target.c_str());
+    return g_rename(source.c_str(), target.c_str()) == 0;
 }
-
-} // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error)
 {
@@ -77,7 +76,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         g_remove(tempPath.c_str());
         return fail(error, "Cannot write " + path);
     }
-    if (replaceFile(tempPath, path) != 0) {
+    if (!replaceFile(tempPath, path)) {
         const int renameErrno = errno;
         g_remove(tempPath.c_str());
         errno = renameErrno;

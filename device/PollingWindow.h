@@ -7,6 +7,9 @@
 
 #include <gtkmm/window.h>
 
+// Starts the device operation task on the selected adapter: the library's result.
+int16_t startDeviceOpTask(Shell& shell);
+
 class PollingWindow : public Dialog {
 public:
     // 1 while the window is open.
@@ -28,10 +31,13 @@ protected:
     Gtk::Window& window() { return *window_; }
     // Makes the window transient for the parent and shows it with all its children.
     void present(Gtk::Window* parent);
+    // Makes the window transient for the main window and starts the device operation task. On
+    // failure reports the result in a message with this title over the window, hides it and
+    // returns false.
+    bool startOperation(const char* messageTitle);
     // Starts the 100 ms poll unless it runs already.
     void startPolling();
     void stopPolling();
-    bool polling() const { return timer_.running(); }
 
     Shell& shell_;
 

@@ -11,18 +11,25 @@ constexpr uint8_t kParameterTriggerSub = 4;
 constexpr uint8_t kStatusSub = 5;
 constexpr uint8_t kArrayTriggerSub = 7;
 
+// Parameters and compare arrays are stored through 0xF008 alike; they differ in the trigger
+// and in how long the module takes.
+std::vector<StoreStep> storeThroughF008(uint8_t triggerSub, uint32_t waitMs)
+{
+    return {
+        {S::Write, kStoreObject, kCodeWordSub, 4, kStoreCodeWord, S::StopOnFailure},
+        {S::Write, kStoreObject, triggerSub, 1, 0, S::StopOnFailure},
+        {S::Write, kStoreObject, triggerSub, 1, 1, S::Unchecked},
+        {S::Wait, 0, 0, 0, waitMs, S::Unchecked},
+        {S::Read, kStoreObject, kStatusSub, 1, 0, S::Unchecked},
+        {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
+        {S::Write, kStoreObject, kClearSub, 1, 0, S::StopOnFailure},
+        {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
+    };
+}
+
 } // namespace
 
-const std::vector<StoreStep> kParameterStoreF008 = {
-    {S::Write, kStoreObject, kCodeWordSub, 4, kStoreCodeWord, S::StopOnFailure},
-    {S::Write, kStoreObject, kParameterTriggerSub, 1, 0, S::StopOnFailure},
-    {S::Write, kStoreObject, kParameterTriggerSub, 1, 1, S::Unchecked},
-    {S::Wait, 0, 0, 0, 3000, S::Unchecked},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::Unchecked},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
-    {S::Write, kStoreObject, kClearSub, 1, 0, S::StopOnFailure},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
-};
+const std::vector<StoreStep> kParameterStoreF008 = storeThroughF008(kParameterTriggerSub, 3000);
 
 const std::vector<StoreStep> kParameterStore5000 = {
     {S::Write, 0x5000, 2, 4, 0, S::StopOnFailure},
@@ -32,16 +39,7 @@ const std::vector<StoreStep> kParameterStore5000 = {
     {S::Read, 0x5001, 1, 4, 0, S::StopOnFailureOrSet},
 };
 
-const std::vector<StoreStep> kArrayStore = {
-    {S::Write, kStoreObject, kCodeWordSub, 4, kStoreCodeWord, S::StopOnFailure},
-    {S::Write, kStoreObject, kArrayTriggerSub, 1, 0, S::StopOnFailure},
-    {S::Write, kStoreObject, kArrayTriggerSub, 1, 1, S::Unchecked},
-    {S::Wait, 0, 0, 0, 10000, S::Unchecked},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::Unchecked},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
-    {S::Write, kStoreObject, kClearSub, 1, 0, S::StopOnFailure},
-    {S::Read, kStoreObject, kStatusSub, 1, 0, S::StopOnFailureOrSet},
-};
+const std::vector<StoreStep> kArrayStore = storeThroughF008(kArrayTriggerSub, 10000);
 
 StoreOutcome runStoreSequence(const std::vector<StoreStep>& steps, SdoAccess& sdo, Clock& clock)
 {

@@ -7,10 +7,10 @@ void handlePendingEvents()
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
 }
 
-void PollTimer::start(std::function<bool()> tick, unsigned intervalMs)
+void PollTimer::start(std::function<bool()> tick)
 {
     if (running()) return;
-    connection_ = Glib::signal_timeout().connect(std::move(tick), intervalMs);
+    connection_ = Glib::signal_timeout().connect(std::move(tick), kIntervalMs);
 }
 
 void PollTimer::stop() { connection_.disconnect(); }

@@ -4,6 +4,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/builder.h>
+#include <gtkmm/button.h>
 
 #include <functional>
 #include <stdexcept>
@@ -31,6 +32,14 @@ Glib::RefPtr<T> fetchObject(const Glib::RefPtr<Gtk::Builder>& builder, const cha
     return object;
 }
 
+// Connects the button's click to the owner's handler.
+template <class Owner>
+void connectClicked(const Glib::RefPtr<Gtk::Builder>& builder, const char* buttonId, Owner& owner,
+                    void (Owner::*handler)())
+{
+    fetchWidget<Gtk::Button>(builder, buttonId)->signal_clicked().connect(sigc::mem_fun(owner, handler));
+}
+
 // Runs every pending GUI event without waiting for new ones.
 void handlePendingEvents();
 
@@ -41,7 +50,7 @@ public:
 
     ~PollTimer() { stop(); }
     // Starts the timeout unless one is already running.
-    void start(std::function<bool()> tick, unsigned intervalMs = kIntervalMs);
+    void start(std::function<bool()> tick);
     void stop();
     bool running() const { return connection_.connected(); }
 

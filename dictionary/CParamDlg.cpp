@@ -49,15 +49,9 @@ CParamDlg::CParamDlg(Shell& shell)
     : CSdoTreeDlg(shell, {"IDD_PARAM_DIALOG", "Prameters", "IDC_Param_List_VIEW", "IDC_Param_List", "Param"}),
       progress_(fetchWidget<Gtk::ProgressBar>(shell.ui(), "IDC_Param_Progress"))
 {
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_Param_Save")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CParamDlg::OnBnClickedSave));
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_Param_Load")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CParamDlg::OnBnClickedLoad));
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_Param_EEPROM")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CParamDlg::OnBnClickedEEPROM));
+    connectClicked(shell.ui(), "IDC_Param_Save", *this, &CParamDlg::OnBnClickedSave);
+    connectClicked(shell.ui(), "IDC_Param_Load", *this, &CParamDlg::OnBnClickedLoad);
+    connectClicked(shell.ui(), "IDC_Param_EEPROM", *this, &CParamDlg::OnBnClickedEEPROM);
 }
 
 void CParamDlg::run()
@@ -105,10 +99,10 @@ void CParamDlg::OnBnClickedSave()
 void CParamDlg::readSdo_(const SdoRow& row, std::vector<ParameterEntry>& objects)
 {
     const SdoAddress address = addressOf(row.index);
-    uint32_t value = 0, abortCode = 0;
-    const int16_t result = shell_.lib().KDX_GetSdoObject(shell_.SelSlvNo, address.index, address.subindex,
-                                                         static_cast<uint16_t>(sizeInBytes(row.size)), value,
-                                                         abortCode);
+    uint32_t value = 0;
+    LibrarySdoAccess sdo(shell_.lib(), shell_.SelSlvNo);
+    const int16_t result =
+        sdo.read(address.index, address.subindex, static_cast<uint16_t>(sizeInBytes(row.size)), value);
     if (result == 0) {
         objects.push_back(savedEntry(row, value));
         return;
@@ -151,11 +145,11 @@ bool CParamDlg::updateSdo(const ParameterEntry& entry)
     const auto subindex = static_cast<uint8_t>(int_(entry.subIndex, 16));
     const auto size = static_cast<uint16_t>(int_(entry.size));
     const auto value = static_cast<uint32_t>(int_(entry.value));
-    uint32_t abortCode = 0;
-    int16_t result = shell_.lib().KDX_SetSdoObject(shell_.SelSlvNo, index, subindex, size, value, abortCode);
+    LibrarySdoAccess sdo(shell_.lib(), shell_.SelSlvNo);
+    int16_t result = sdo.write(index, subindex, size, value);
     if (result == 0) {
         uint32_t readBack = 0;
-        result = shell_.lib().KDX_GetSdoObject(shell_.SelSlvNo, index, subindex, size, readBack, abortCode);
+        result = sdo.read(index, subindex, size, readBack);
         if (result == 0 && readBack == value) return true;
     }
     showError(shell_, &window(), kLoadTitle, sdoFailureText("Set", entry.index, entry.subIndex, result));

@@ -1,6 +1,7 @@
 #include "CSdoTreeDlg.h"
 
 #include "CsdoSetDlg.h"
+#include "LibrarySdoAccess.h"
 #include "MessageBox.h"
 #include "SdoValueText.h"
 #include "TamselKordaxLib.h"
@@ -61,9 +62,6 @@ void CSdoTreeDlg::run()
 {
     present(shell_.mainDialog());
     initTree();
-    UpdateList.clear();
-    SdoEnumList.clear();
-    EnumList.clear();
     setTimer(-1);
     if (viewSdo() != -1) setTimer(0);
     runing = 1;
@@ -194,15 +192,13 @@ std::pair<int, int64_t> CSdoTreeDlg::readSdo(const Gtk::TreePath& path, int RW)
     const Gtk::TreeIter iter = store_->get_iter(path);
     if (!iter) return {-1, 0};
     const SdoRow row = rowAt(iter);
-    if (RW == 1 && row.access != "RW") return {-1, 0};
-    if (!isReadable(row)) return {-1, 0};
+    if (!(RW == 1 ? isWritable(row) : isReadable(row))) return {-1, 0};
 
     const SdoAddress address = addressOf(row.index);
     const int size = sizeInBytes(row.size);
-    uint32_t data = 0, abortCode = 0;
-    const int16_t result = shell_.lib().KDX_GetSdoObject(shell_.SelSlvNo, address.index, address.subindex,
-                                                         static_cast<uint16_t>(size), data, abortCode);
-    if (result != 0) return {0, 0};
+    uint32_t data = 0;
+    LibrarySdoAccess sdo(shell_.lib(), shell_.SelSlvNo);
+    if (sdo.read(address.index, address.subindex, static_cast<uint16_t>(size), data) != 0) return {0, 0};
     const auto shown = shownValue(data, row.type, size, enumsOf(row.index));
     // An unchanged text is not set again: each change redraws the row, and most polls change nothing.
     if (shown && *shown != row.current) iter->set_value(colCurrent, Glib::ustring(*shown));
@@ -220,9 +216,8 @@ std::optional<int16_t> CSdoTreeDlg::setSdo(const Gtk::TreePath& path, int64_t va
         valueDialog.run(&window(), value, sizeInBytes(row.size), enums ? *enums : kNoEnums);
     if (response != 0) return std::nullopt;
     const SdoAddress address = addressOf(row.index);
-    uint32_t abortCode = 0;
-    return shell_.lib().KDX_SetSdoObject(shell_.SelSlvNo, address.index, address.subindex, static_cast<uint16_t>(width),
-                                         static_cast<uint32_t>(newValue), abortCode);
+    LibrarySdoAccess sdo(shell_.lib(), shell_.SelSlvNo);
+    return sdo.write(address.index, address.subindex, static_cast<uint16_t>(width), static_cast<uint32_t>(newValue));
 }
 
 void CSdoTreeDlg::editSelectedRow()

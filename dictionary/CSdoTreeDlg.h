@@ -63,7 +63,6 @@ protected:
     // unless a window narrows it.
     virtual bool showsObject(const DictionaryObject& object) const;
 
-    Gtk::TreeView& view() { return *view_; }
     const Glib::RefPtr<Gtk::TreeStore>& store() { return store_; }
     SdoRow rowAt(const Gtk::TreeIter& row) const;
     // The first enumeration list registered under the index text.

@@ -18,18 +18,10 @@ CsdoSetDlg::CsdoSetDlg(Shell& shell)
     const auto& ui = shell.ui();
     dialog_->set_title("Set Value");
     dialog_->hide();
-    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_OK")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedOk));
-    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_CANCEL")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedCancel));
-    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_BUTTON_B0")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedB0));
-    fetchWidget<Gtk::Button>(ui, "IDC_Sdo_S_BUTTON_B1")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CsdoSetDlg::OnBnClickedB1));
+    connectClicked(ui, "IDC_Sdo_S_OK", *this, &CsdoSetDlg::OnBnClickedOk);
+    connectClicked(ui, "IDC_Sdo_S_CANCEL", *this, &CsdoSetDlg::OnBnClickedCancel);
+    connectClicked(ui, "IDC_Sdo_S_BUTTON_B0", *this, &CsdoSetDlg::OnBnClickedB0);
+    connectClicked(ui, "IDC_Sdo_S_BUTTON_B1", *this, &CsdoSetDlg::OnBnClickedB1);
     for (const char* id : {"IDC_Sdo_S_RADIO1", "IDC_Sdo_S_RADIO8", "IDC_Sdo_S_RADIO16", "IDC_Sdo_S_RADIO32"}) {
         auto* button = fetchWidget<Gtk::RadioButton>(ui, id);
         button->signal_toggled().connect([this, button] { on_radio_button_toggled(button); });

@@ -1,6 +1,7 @@
 #include "DictionaryFile.h"
 
 #include "NumberText.h"
+#include "TextFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,21 +76,6 @@ pugi::xml_node nextBelow(pugi::xml_node node, const pugi::xml_node& root)
     return node == root ? pugi::xml_node() : node.next_sibling();
 }
 
-size_t lineAt(const std::string& text, ptrdiff_t offset)
-{
-    const auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
-    return static_cast<size_t>(std::count(text.begin(), end, '\n')) + 1;
-}
-
-bool readWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    text.resize(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    return static_cast<bool>(in.read(&text[0], static_cast<std::streamsize>(text.size())));
-}
-
 pugi::xml_node slaveWithProduct(const pugi::xml_document& document, uint32_t productCode)
 {
     for (const pugi::xml_node& slave : document.document_element().children("Slave"))
@@ -128,7 +114,7 @@ DictionaryLoad loadDictionary(uint32_t productCode, const std::string& path)
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer_inplace(&text[0], text.size(), kParseOptions);
     if (!parsed)
-        return unusable(path + " is not well-formed XML (line " + std::to_string(lineAt(text, parsed.offset)) +
+        return unusable(path + " is not well-formed XML (line " + std::to_string(lineAtOffset(text, parsed.offset)) +
                         "): " + parsed.description());
 
     const pugi::xml_node slave = slaveWithProduct(document, productCode);

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "Platform.h"
 #include "StSlaveIdentify.h"
+#include "TextFile.h"
 #include "XmlText.h"
 
 #include <glibmm/miscutils.h>
@@ -40,12 +41,6 @@ std::string productNameOf(const std::string& productText)
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(code));
     return productText + " / " + hex;
-}
-
-size_t lineAt(const std::string& text, ptrdiff_t offset)
-{
-    const auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
-    return static_cast<size_t>(std::count(text.begin(), end, '\n')) + 1;
 }
 
 size_t elementCount(const pugi::xml_node& parent)
@@ -119,9 +114,8 @@ ParameterFileLoad loadParameterFile(const std::string& path, uint32_t productCod
 {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(path, ignored)) return invalid(path + " is not a file.");
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in) return invalid(path + " cannot be read.");
+    std::string text;
+    if (!readWholeFile(path, text)) return invalid(path + " cannot be read.");
     return readParameterFile(text, productCode);
 }
 
@@ -130,7 +124,7 @@ ParameterFileLoad readParameterFile(const std::string& text, uint32_t productCod
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)
-        return invalid("The file is not well-formed XML (line " + std::to_string(lineAt(text, parsed.offset)) +
+        return invalid("The file is not well-formed XML (line " + std::to_string(lineAtOffset(text, parsed.offset)) +
                        "): " + parsed.description() + ".");
     if (elementCount(document) != 1) return invalid("The file is not well-formed XML: more than one root element.");
     if (std::string(document.document_element().name()) != "EcatNetworkInfo") return refused(kInvalidFile);

@@ -16,22 +16,6 @@ int64_t valueOfBuffer(uint32_t buffer, const std::string& type)
     return buffer;
 }
 
-std::string latin1Text(uint32_t buffer)
-{
-    std::string text;
-    for (; buffer != 0; buffer >>= 8) {
-        const unsigned char code = buffer & 0xFF;
-        if (code == 0) continue;
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return text;
-}
-
 std::string numberText(int64_t value, int size)
 {
     return "0x" + hexPadded(value, size * 8, size * 2) + "(" + std::to_string(value) + ")";

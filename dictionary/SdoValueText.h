@@ -2,6 +2,8 @@
 // texts (value:"label") are matched to values.
 #pragma once
 
+#include "TextFile.h" // latin1Text: how STRING values show
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,11 +12,6 @@
 // The 32-bit read buffer as a number: SINT, INT and DINT signed in 8, 16 and 32 bits, every
 // other type unsigned.
 int64_t valueOfBuffer(uint32_t buffer, const std::string& type);
-
-// The buffer's bytes from the least significant up to the highest non-zero one, each as the
-// ISO 8859-1 character of that code, in UTF-8. Zero bytes, which a text cannot hold, are
-// left out.
-std::string latin1Text(uint32_t buffer);
 
 // 0x, the two's complement in size bytes with 2 x size digits, and the decimal in
 // parentheses: 0xFFFE(-2).

@@ -54,16 +54,9 @@ CEnc57ArrayDlg::CEnc57ArrayDlg(Shell& shell)
     view_->signal_row_activated().connect(sigc::mem_fun(*this, &CEnc57ArrayDlg::on_tree_DBclick));
     // Before the view's own handler, which may end the emission.
     view_->signal_button_release_event().connect(sigc::mem_fun(*this, &CEnc57ArrayDlg::on_tree_Rclick), false);
-    const struct {
-        const char* id;
-        void (CEnc57ArrayDlg::*handler)();
-    } buttons[] = {
-        {"IDD_ENC57_ARRAY_SETTING_TO_FILE", &CEnc57ArrayDlg::OnBnClickedSavetoFile},
-        {"IDD_ENC57_ARRAY_SETTING_FROM_FILE", &CEnc57ArrayDlg::OnBnClickedLoadFromFile},
-        {"IDD_ENC57_ARRAY_SETTING_TO_EEP", &CEnc57ArrayDlg::OnBnClickedEEPROM},
-    };
-    for (const auto& button : buttons)
-        fetchWidget<Gtk::Button>(shell.ui(), button.id)->signal_clicked().connect(sigc::mem_fun(*this, button.handler));
+    connectClicked(shell.ui(), "IDD_ENC57_ARRAY_SETTING_TO_FILE", *this, &CEnc57ArrayDlg::OnBnClickedSavetoFile);
+    connectClicked(shell.ui(), "IDD_ENC57_ARRAY_SETTING_FROM_FILE", *this, &CEnc57ArrayDlg::OnBnClickedLoadFromFile);
+    connectClicked(shell.ui(), "IDD_ENC57_ARRAY_SETTING_TO_EEP", *this, &CEnc57ArrayDlg::OnBnClickedEEPROM);
 }
 
 void CEnc57ArrayDlg::run(Gtk::Window* parent, int encNo)
@@ -249,7 +242,7 @@ void CEnc57ArrayDlg::OnBnClickedEEPROM()
     else
         showSuccess(shell_, &window(), "Encoder", "Save To EEPROM Success");
     // Back to operation whatever the store gave; without it the compare panels cannot work.
-    const int16_t restarted = EncoderPanel::startDeviceOpTask(shell_);
+    const int16_t restarted = startDeviceOpTask(shell_);
     if (restarted == 0) return;
     showError(shell_, &window(), "Encoder", resultText(restarted));
     shell_.dialog(DialogId::Encoder57).close();

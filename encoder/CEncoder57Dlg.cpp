@@ -32,15 +32,10 @@ CEncoder57Dlg::CEncoder57Dlg(Shell& shell)
       nextCompareField_(fetchWidget<Gtk::Entry>(shell.ui(), "IDC_ENC57_NXT_CMP_POS"))
 {
     channelList_->signal_changed().connect(sigc::mem_fun(*this, &CEncoder57Dlg::OnCbnSelchangeEncNo));
-    connectButton("IDC_ENC57_RESET", &CEncoder57Dlg::OnBnClickedReset);
-    connectButton("IDC_ENC57_EQUID", &CEncoder57Dlg::OnBnClickedEquid);
-    connectButton("IDC_ENC57_ARRAY", &CEncoder57Dlg::OnBnClickedArray);
-    connectButton("IDC_ENC57_ARRAY_SETTING", &CEncoder57Dlg::OnBnClickedArraySetting);
-}
-
-void CEncoder57Dlg::connectButton(const char* id, void (CEncoder57Dlg::*handler)())
-{
-    fetchWidget<Gtk::Button>(shell_.ui(), id)->signal_clicked().connect(sigc::mem_fun(*this, handler));
+    connectClicked(shell.ui(), "IDC_ENC57_RESET", *this, &CEncoder57Dlg::OnBnClickedReset);
+    connectClicked(shell.ui(), "IDC_ENC57_EQUID", *this, &CEncoder57Dlg::OnBnClickedEquid);
+    connectClicked(shell.ui(), "IDC_ENC57_ARRAY", *this, &CEncoder57Dlg::OnBnClickedArray);
+    connectClicked(shell.ui(), "IDC_ENC57_ARRAY_SETTING", *this, &CEncoder57Dlg::OnBnClickedArraySetting);
 }
 
 void CEncoder57Dlg::run()
@@ -49,7 +44,7 @@ void CEncoder57Dlg::run()
     firstPosition_->set_text("0");
     interval_->set_text("0");
     directionList_->set_active(0);
-    if (!EncoderPanel::startOperation(shell_, window())) return;
+    if (!startOperation("Encoder")) return;
     for (uint16_t channel = 0; channel < kChannels; ++channel)
         shell_.lib().KDX_MC_EnableEncExLatch(shell_.SelSlvNo, channel, 1);
     channelList_->set_active(0);

@@ -33,7 +33,6 @@ public:
 
 private:
     uint16_t channel() const { return static_cast<uint16_t>(EncNo); }
-    void connectButton(const char* id, void (CEncoder57Dlg::*handler)());
 
     CEnc57ArrayDlg arrayDlg_;
     Gtk::ComboBoxText* channelList_;

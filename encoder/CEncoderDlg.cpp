@@ -19,14 +19,12 @@ CEncoderDlg::CEncoderDlg(Shell& shell)
       latchedCountField_(fetchWidget<Gtk::Entry>(shell.ui(), "IDC_ENC_LAT_CNT"))
 {
     channelList_->signal_changed().connect(sigc::mem_fun(*this, &CEncoderDlg::OnCbnSelchangeEncNo));
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_ENC_RESET")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CEncoderDlg::OnBnClickedReset));
+    connectClicked(shell.ui(), "IDC_ENC_RESET", *this, &CEncoderDlg::OnBnClickedReset);
 }
 
 void CEncoderDlg::run()
 {
-    if (!EncoderPanel::startOperation(shell_, window())) return;
+    if (!startOperation("Encoder")) return;
     for (uint16_t channel = 0; channel < kChannels; ++channel)
         shell_.lib().KDX_MC_EnableEncLatch(shell_.SelSlvNo, channel, 1);
     channelList_->set_active(0);

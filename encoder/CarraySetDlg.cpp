@@ -14,12 +14,8 @@ CarraySetDlg::CarraySetDlg(Shell& shell)
 {
     dialog_->set_title("Set Value");
     dialog_->hide();
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_ENC57_ARRAY_PARAM_OK")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CarraySetDlg::OnBnClickedOK));
-    fetchWidget<Gtk::Button>(shell.ui(), "IDC_ENC57_ARRAY_PARAM_CANCEL")
-        ->signal_clicked()
-        .connect(sigc::mem_fun(*this, &CarraySetDlg::OnBnClickedCancel));
+    connectClicked(shell.ui(), "IDC_ENC57_ARRAY_PARAM_OK", *this, &CarraySetDlg::OnBnClickedOK);
+    connectClicked(shell.ui(), "IDC_ENC57_ARRAY_PARAM_CANCEL", *this, &CarraySetDlg::OnBnClickedCancel);
 }
 
 std::tuple<int, int64_t, int> CarraySetDlg::run(Gtk::Window* parent, uint32_t value, uint32_t check)

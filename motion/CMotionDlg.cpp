@@ -13,10 +13,6 @@
 
 namespace {
 
-// The two numbers that every caller of the device operation task passes.
-constexpr uint16_t kOpTaskCycle = 20;
-constexpr uint32_t kOpTaskTimeout = 20;
-
 struct EntryRow {
     Gtk::Entry* MotionEntries::*member;
     const char* id;
@@ -102,13 +98,7 @@ void CMotionDlg::connectButtons()
 
 void CMotionDlg::run()
 {
-    if (Gtk::Window* main = shell_.mainDialog()) window().set_transient_for(*main);
-    const int16_t result = shell_.lib().KDX_StartDeviceOpTask(shell_.SelAdapter, kOpTaskCycle, kOpTaskTimeout);
-    if (result != 0) {
-        showError(shell_, &window(), "Motor", resultText(result));
-        window().hide();
-        return;
-    }
+    if (!startOperation("Motor")) return;
     fillHomingSelector();
     fillAxisSelector();
     present(shell_.mainDialog());

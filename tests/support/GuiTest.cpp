@@ -197,9 +197,7 @@ void AppTest::SetUp()
 void AppTest::TearDown()
 {
     // Leave no window open for the next test of this process.
-    for (DialogId id : {DialogId::Encoder, DialogId::Encoder57, DialogId::Motion, DialogId::SdoList, DialogId::Param,
-                        DialogId::SdoSet})
-        if (main().dialog(id).isOpen()) main().dialog(id).close();
+    main().closeAllDialogs();
     main().SelSlvNo = 0;
     main().SelSlvProduct = 0;
     pump(10);
