@@ -8,6 +8,8 @@ enum KdxResult : int16_t {
     kKdxNoSlaveDetected = 4,
     kKdxNicInitFailure = 5,
     kKdxNotAllOperational = 9,
+    kKdxFoeRequestBootFailed = 64,
+    kKdxFoeFailed = 65,
     kKdxAdapterNotOpen = -1,
     kKdxAdapterAlreadyOpen = -2,
     kKdxInvalidAdapter = -3,

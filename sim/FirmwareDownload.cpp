@@ -10,10 +10,6 @@
 
 namespace {
 
-// FoE results that the result-code table names.
-constexpr int16_t kFoeRequestBootFailed = 64;
-constexpr int16_t kFoeFailed = 65;
-
 // The path in the encoding GLib opens files with.
 std::optional<std::string> fileSystemPath(const std::string& pathBytes)
 {
@@ -47,7 +43,7 @@ int16_t downloadFirmware(VirtualSlave& slave, Clock& clock, const std::string& p
     const auto image = readImage(pathBytes);
     if (!image) return kKdxOpenFileFailed;
     if (image->empty() || image->size() > kMaxFirmwareSize) return kKdxIncorrectFileSize;
-    if (!slave.mailboxAnswers()) return kFoeRequestBootFailed;
+    if (!slave.mailboxAnswers()) return kKdxFoeRequestBootFailed;
 
     clock.sleepMs(static_cast<int64_t>(image->size()) / kFirmwareBytesPerMs);
 
@@ -55,13 +51,13 @@ int16_t downloadFirmware(VirtualSlave& slave, Clock& clock, const std::string& p
     switch (checkFirmwareImage(*image, slave.identity().productCode, header)) {
     case FirmwareCheck::Bare: return kKdxOk;
     case FirmwareCheck::WrongProduct:
-    case FirmwareCheck::Corrupt: return kFoeFailed;
+    case FirmwareCheck::Corrupt: return kKdxFoeFailed;
     case FirmwareCheck::Valid: break;
     }
     std::string error;
     if (!slave.setFirmwareVersion(header.version, &error)) {
         std::fprintf(stderr, "KordaxMotion: the new firmware version is not kept: %s\n", error.c_str());
-        return kFoeFailed;
+        return kKdxFoeFailed;
     }
     return kKdxOk;
 }

@@ -13,7 +13,6 @@ public:
 
     // Switching either way keeps the reading continuous, so time never runs backwards.
     void useVirtualTime(bool on);
-    bool virtualTime() const { return virtual_; }
     // Moves virtual time on; without effect in real time, which moves by itself.
     void advance(int64_t ms);
 

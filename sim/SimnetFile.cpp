@@ -1,8 +1,8 @@
 #include "SimnetFile.h"
 
+#include "TextFile.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -33,10 +33,7 @@ bool SimnetFile::changedSinceLastLook()
 
 std::optional<std::string> SimnetFile::read() const
 {
-    std::ifstream in(kName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    std::string text;
+    if (!readWholeFile(kName, text)) return std::nullopt;
+    return text;
 }

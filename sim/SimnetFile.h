@@ -13,8 +13,6 @@ public:
 
     // Looks at the file; true when it differs from the last look.
     bool changedSinceLastLook();
-    // Makes the next look count as a change.
-    void forget() { last_.reset(); }
     // As of the last look.
     bool exists() const { return last_ && last_->exists; }
     // The file's text, or nothing when it cannot be read.

@@ -64,20 +64,15 @@ AdapterDescription readAdapter(const pugi::xml_node& node, size_t index)
 }
 
 // Longer than any mailbox timeout a master would wait.
-constexpr uint64_t kMaxSdoRoundTripMs = 60000;
+constexpr int64_t kMaxSdoRoundTripMs = 60000;
 
 NetworkDescription readNetwork(const pugi::xml_node& root)
 {
     if (std::strcmp(root.name(), "SimNetwork") != 0)
         throw SimnetError{std::string("the root element is \"") + root.name() + "\", not \"SimNetwork\""};
     NetworkDescription network;
-    if (const pugi::xml_attribute roundTrip = root.attribute("sdoRoundTripMs")) {
-        const auto value = parseSimnetInteger(roundTrip.value());
-        if (!value || *value < 0 || *value > static_cast<int64_t>(kMaxSdoRoundTripMs))
-            throw SimnetError{std::string("SimNetwork: sdoRoundTripMs \"") + roundTrip.value() +
-                             "\" is not a number of milliseconds from 0 to " + std::to_string(kMaxSdoRoundTripMs)};
-        network.sdoRoundTripMs = static_cast<uint32_t>(*value);
-    }
+    network.sdoRoundTripMs = static_cast<uint32_t>(readSimnetNumber(
+        root, "sdoRoundTripMs", 0, kMaxSdoRoundTripMs, network.sdoRoundTripMs, "SimNetwork"));
     for (const pugi::xml_node& adapter : root.children("Adapter"))
         network.adapters.push_back(readAdapter(adapter, network.adapters.size()));
     return network;

@@ -1,5 +1,7 @@
 #include "SimnetReading.h"
 
+#include "NumberText.h"
+
 #include <cstring>
 
 std::optional<int64_t> parseSimnetInteger(const std::string& text)
@@ -19,11 +21,8 @@ std::optional<int64_t> parseSimnetInteger(const std::string& text)
     // Collected as a negative number, whose range reaches one further than the positive one.
     int64_t value = 0;
     for (char c : digits) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (digit < 0 || value < (INT64_MIN + digit) / base) return std::nullopt;
+        const int digit = digitValue(c);
+        if (digit >= base || value < (INT64_MIN + digit) / base) return std::nullopt;
         value = value * base - digit;
     }
     if (negative) return value;

@@ -6,8 +6,9 @@
 
 VirtualNetwork::VirtualNetwork() : network_(store_), master_(network_, clock_)
 {
-    network_.powerCycle(builtInNetwork());
-    reset();
+    // Log, failures, master and clock start as a reset leaves them.
+    simnet_.changedSinceLastLook();
+    network_.powerCycle(describedByWorkingDirectory().value_or(builtInNetwork()));
 }
 
 void VirtualNetwork::pickUpChangedSimnet()
@@ -31,7 +32,6 @@ bool VirtualNetwork::load(const std::string& xml, std::string& error)
 
 void VirtualNetwork::reset()
 {
-    simnet_.forget();
     simnet_.changedSinceLastLook();
     const auto described = describedByWorkingDirectory();
     network_.powerCycle(described ? *described : network_.description());

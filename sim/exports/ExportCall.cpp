@@ -3,15 +3,6 @@
 #include "KdxApi.h"
 #include "KdxResult.h"
 
-int16_t slaveTypeError(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs)
-{
-    for (const void* out : outs)
-        if (!out) return kKdxInvalidParameter;
-    VirtualSlave* module = nullptr;
-    if (const int16_t result = network.master().slaveAt(position, module)) return result;
-    return kKdxSlaveTypeError;
-}
-
 int16_t moduleInOperation(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs,
                           VirtualSlave*& module)
 {

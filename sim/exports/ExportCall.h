@@ -28,8 +28,3 @@ int16_t runExport(const char* function, const CallArguments& arguments, Work&& w
 // module, or the refusal.
 int16_t moduleInOperation(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs,
                           VirtualSlave*& module);
-
-// The result of a slave call that no virtual module serves yet: a null out argument is
-// refused, then master and position are checked as for any slave call, and the slave
-// answers with a type error.
-int16_t slaveTypeError(VirtualNetwork& network, uint32_t position, std::initializer_list<const void*> outs = {});

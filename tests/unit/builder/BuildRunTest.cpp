@@ -275,7 +275,7 @@ TEST(BuildRun, CompleteRunOverTheProjectsEsiFiles)
             fs::copy_file(entry.path(), folder.path() / "ESI" / entry.path().filename());
             ++copied;
         }
-    if (copied == 0) GTEST_SKIP() << "no ESI files in " << esi;
+    ASSERT_GT(copied, 0) << "no ESI files in " << esi;
     RecordingParent parent;
     ASSERT_EQ(BuildNetWorkInfo().run(parent), 0) << ::testing::PrintToString(parent.messages);
     expectCompleteStructure(folder);

@@ -66,7 +66,7 @@ const BadCall kBadCalls[] = {
     // Transfers of no bytes
     {"sdo read size 0", true, [] { return KDX_GetSdoObject(0, 0x1018, 2, 0, &u32, &u32b); }, kKdxInvalidParameter},
     {"sdo write size 0", true, [] { return KDX_SetSdoObject(0, 0x1018, 2, 0, 1, &u32); }, kKdxInvalidParameter},
-    // Functions that no module serves yet
+    // Firmware download
     {"firmware file missing", true, [] { return KDX_FirmwareUpdate(0, "QX-3110.efw", "/nonexistent/QX-3110.efw"); }, kKdxOpenFileFailed},
     // Encoder channels outside OPERATIONAL
     {"compare", true, [] { return KDX_MC_GetEncNextComparePos(4, 0, &i8, &i32); }, kKdxNotOperational},

@@ -213,7 +213,7 @@ TEST_F(Dictionary, EachAnsweredTransferTakesTheMailboxRoundTrip)
 TEST_F(Dictionary, EveryModelAnswersTheDefaultsOfTheDictionaryFile)
 {
     const std::string sdo = std::string(ECAT_RUN_DIR) + "/sdo";
-    if (!std::filesystem::exists(sdo)) GTEST_SKIP() << "no " << sdo << ": build the netinfo target";
+    ASSERT_TRUE(std::filesystem::exists(sdo)) << "no " << sdo << ": the netinfo target makes it";
     ASSERT_EQ(init(1), 6u);
     KDXSIM_UseVirtualTime(1);
     const StSlaveIdentify models;

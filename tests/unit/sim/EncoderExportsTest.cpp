@@ -163,11 +163,7 @@ TEST_F(EncoderCalls, ArrayCompareUsesTheEntriesWrittenBySdo)
 {
     startBuiltIn();
     uint32_t abortCode = 0;
-    if (KDX_SetSdoObject(kQX3257, 0x8011, 0x0B, 2, 2, &abortCode) != kKdxOk) {
-        ASSERT_EQ(KDX_MC_EnableEncArrayCompare(kQX3257, 1), kKdxOk);
-        EXPECT_EQ(nextCompare(kQX3257, 1).valid, 0);
-        GTEST_SKIP() << "the module's dictionary does not serve the compare arrays";
-    }
+    ASSERT_EQ(KDX_SetSdoObject(kQX3257, 0x8011, 0x0B, 2, 2, &abortCode), kKdxOk);
     const int32_t positions[] = {100, 300, -5};
     for (uint16_t entry = 0; entry < 3; ++entry)
         ASSERT_EQ(KDX_SetSdoObject(kQX3257, 0x2200 + entry, 1, 4, static_cast<uint32_t>(positions[entry]), &abortCode),

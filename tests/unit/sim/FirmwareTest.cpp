@@ -63,9 +63,9 @@ TEST_F(Firmware, FilesTheModuleRefuses)
         int16_t result;
     } cases[] = {
         {"empty.efw", "", kKdxIncorrectFileSize},
-        {"other-product.efw", makeFirmwareImage(0x314053, "9.99", payload), 65},
-        {"truncated.efw", makeFirmwareImage(0x311053, "9.99", payload).substr(0, 600), 65},
-        {"short-header.efw", std::string("KDXFWIMG") + "rest", 65},
+        {"other-product.efw", makeFirmwareImage(0x314053, "9.99", payload), kKdxFoeFailed},
+        {"truncated.efw", makeFirmwareImage(0x311053, "9.99", payload).substr(0, 600), kKdxFoeFailed},
+        {"short-header.efw", std::string("KDXFWIMG") + "rest", kKdxFoeFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +74,7 @@ TEST_F(Firmware, FilesTheModuleRefuses)
     }
     std::string corrupt = makeFirmwareImage(0x311053, "9.99", payload);
     corrupt.back() ^= 0x55;
-    EXPECT_EQ(update(0, file("corrupt.efw", corrupt)), 65);
+    EXPECT_EQ(update(0, file("corrupt.efw", corrupt)), kKdxFoeFailed);
     EXPECT_EQ(update(0, path("missing.efw")), kKdxOpenFileFailed);
     EXPECT_EQ(update(0, path("")), kKdxOpenFileFailed) << "a folder is not a file";
 }
@@ -104,7 +104,7 @@ TEST_F(Firmware, SlaveWhoseMailboxDoesNotAnswerCannotBeUpdated)
 {
     writeSimnet(R"xml(<SimNetwork><Adapter name="A"><Slave model="QX-3110" fault="no-sdo-response"/></Adapter></SimNetwork>)xml");
     init(0);
-    EXPECT_EQ(update(0, file("QX-3110.efw", makeFirmwareImage(0x311053, "2.50", "p"))), 64);
+    EXPECT_EQ(update(0, file("QX-3110.efw", makeFirmwareImage(0x311053, "2.50", "p"))), kKdxFoeRequestBootFailed);
 }
 
 TEST_F(Firmware, BadCallsAreRefused)
