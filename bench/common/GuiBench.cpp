@@ -1,7 +1,5 @@
 #include "GuiBench.h"
 
-#include "StSlaveIdentify.h"
-#include "TamselKordaxLib.h"
 
 #include <cstdio>
 #include <iostream>
@@ -15,17 +13,6 @@ bool startProgram(int& argc, char**& argv)
     if (Application::start(clock, error)) return true;
     std::cerr << error << "\n";
     return false;
-}
-
-void selectSlave(uint32_t position, uint32_t productCode)
-{
-    uint32_t count = 0;
-    Maindlg->lib().KDX_Init(1, count);
-    Maindlg->SelAdapter = 1;
-    Maindlg->SlvResp = count;
-    Maindlg->SelSlvNo = position;
-    Maindlg->SelSlvProduct = productCode;
-    Maindlg->SelSlvRevision = static_cast<uint32_t>(StSlaveIdentify().RevisionNO[StSlaveIdentify().rowOf(productCode)]);
 }
 
 void leaveProgram(int status)

@@ -10,8 +10,6 @@
 // Enters a private working directory made of links to the runtime folder, opens the display
 // and runs the program's start sequence (not its main loop); false with the reason on stderr.
 bool startProgram(int& argc, char**& argv);
-// Opens adapter 1 and selects the slave the way the connect dialog leaves it.
-void selectSlave(uint32_t position, uint32_t productCode);
 // Removes the working directory and leaves without tearing the windows down, as the
 // program does.
 [[noreturn]] void leaveProgram(int status);

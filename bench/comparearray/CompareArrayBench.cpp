@@ -167,7 +167,7 @@ void report(const char* measured, const char* perWhat, const Series& series, int
 int main(int argc, char** argv)
 {
     if (!startProgram(argc, argv)) return 1;
-    selectSlave(kPositionQX3257, kProductQX3257);
+    selectSlaveOf(kPositionQX3257, kProductQX3257);
     click("IDC_DAQ_Encoder");
     click("IDC_ENC57_ARRAY_SETTING");
     settleView(*widget<Gtk::TreeView>("IDC_ENC57_ARRAY_List_VIEW"));

@@ -36,9 +36,9 @@ double mb(long kb) { return kb / 1024.0; }
 // its axis calls with an error, as it would at a desk.
 bool openEveryWindow()
 {
-    selectSlave(kPositionQX3140, kProductQX3140);
+    selectSlaveOf(kPositionQX3140, kProductQX3140);
     click("IDC_DAQ_Motor");
-    selectSlave(kPositionQX3257, kProductQX3257);
+    selectSlaveOf(kPositionQX3257, kProductQX3257);
     click("IDC_DAQ_SdoList");
     click("IDC_DAQ_Param");
     click("IDC_DAQ_Encoder");

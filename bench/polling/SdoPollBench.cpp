@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot generate the dictionary file\n");
         leaveProgram(1);
     }
-    selectSlave(kPositionQX3257, kProductQX3257);
+    selectSlaveOf(kPositionQX3257, kProductQX3257);
     CSdoDlg& list = *Maindlg->_Sdodlg;
     auto& view = *widget<Gtk::TreeView>("IDC_Sdo_List_VIEW");
     if (!openList(list, view)) leaveProgram(1);

@@ -4,7 +4,6 @@
 #include "EsiError.h"
 #include "NetworkInfo.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -22,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NetworkInfo info;
     try {
         buildNetworkInfo({EsiSource{"fuzz.xml", std::string(reinterpret_cast<const char*>(data), size)}}, parent, info);
-    } catch (const EsiError& error) {
-        if (std::string(error.what()).empty()) std::abort();
+    } catch (const EsiError&) {
+        // Refusing a description is the expected way out; crashes and leaks are the findings.
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // files and in the calls that reached the virtual network.
 #include "CEncoder57Dlg.h"
 #include "GuiTest.h"
+#include "NumberText.h"
 #include "StSlaveIdentify.h"
 
 #include <glib/gstdio.h>
@@ -18,12 +19,7 @@ constexpr int kEntries = 200;
 
 uint16_t entryObject(int channel, int entry) { return static_cast<uint16_t>(0x2000 + 0x200 * channel + entry); }
 
-std::string hex4(uint16_t index)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", index);
-    return text;
-}
+std::string hex4(uint16_t index) { return "0x" + hexPadded(index, 16, 4); }
 
 // The log line of an entry's read or write, without its result.
 std::string entryCall(const char* function, int channel, int entry, int subindex, const std::string& value = "")
@@ -150,15 +146,7 @@ protected:
         select(row);
         view().row_activated(Gtk::TreePath(std::to_string(row)), *view().get_column(0));
     }
-    void releaseButton(unsigned button)
-    {
-        GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
-        event->button.button = button;
-        event->button.window = static_cast<GdkWindow*>(g_object_ref(view().get_bin_window()->gobj()));
-        gboolean handled = FALSE;
-        g_signal_emit_by_name(view().gobj(), "button-release-event", event, &handled);
-        gdk_event_free(event);
-    }
+    void releaseButton(unsigned button) { releaseMouseButton(view(), view().get_bin_window(), button); }
 
 private:
     std::string folder_;

@@ -179,7 +179,8 @@ TEST_F(MainWindowTest, UnpluggedSlaveWhileConnectIsOpenClosesWindowsSilently)
         // The scan selected the first slave of the six; now one is unplugged.
         ASSERT_EQ(main().SlvResp, 6u);
         ASSERT_TRUE(sim().loadNetwork(kFiveModels));
-        pump(400);
+        EXPECT_TRUE(pumpUntil([&] { return !main().dialog(DialogId::Motion).isOpen(); }, 3000));
+        pump(100);
     });
     EXPECT_EQ(boxes.messages().size(), before) << "no message while the connect dialog is open";
     EXPECT_FALSE(main().dialog(DialogId::Motion).isOpen());
@@ -191,8 +192,7 @@ TEST_F(MainWindowTest, LinkWatchIsQuietWithoutSelectionOrChange)
     EXPECT_TRUE(calls("KDX_GetMasterState").empty()) << "no library call while no slave is selected";
     selectSlave(0, kProductQX3110);
     MessageBoxRecorder boxes;
-    pump(350);
-    EXPECT_GE(calls("KDX_GetMasterState").size(), 2u);
+    EXPECT_TRUE(pumpUntil([&] { return calls("KDX_GetMasterState").size() >= 2; }, 3000));
     EXPECT_TRUE(boxes.messages().empty());
 }
 

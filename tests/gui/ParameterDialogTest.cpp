@@ -54,28 +54,12 @@ std::string readFile(const std::string& path)
 
 class ParameterDialogTest : public AppTest {
 protected:
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        if (g_file_test("sdo.built", G_FILE_TEST_EXISTS)) {
-            g_remove("sdo");
-            g_rename("sdo.built", "sdo");
-        }
-    }
-
     CParamDlg& dialog() { return *main()._Paramdlg; }
     Glib::RefPtr<Gtk::TreeStore> store()
     {
         return Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(builder->get_object("IDC_Param_List"));
     }
     double progress() { return widget<Gtk::ProgressBar>("IDC_Param_Progress")->get_fraction(); }
-
-    // Puts this text in place of the built dictionary file.
-    void useDictionary(const std::string& text)
-    {
-        if (!g_file_test("sdo.built", G_FILE_TEST_EXISTS)) g_rename("sdo", "sdo.built");
-        g_file_set_contents("sdo", text.c_str(), -1, nullptr);
-    }
 
     // Opens the window as its button does, with the poll timer stopped and the log cleared.
     void open(uint32_t position, uint32_t product)

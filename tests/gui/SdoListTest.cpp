@@ -33,28 +33,11 @@ const char* const kSmallDictionary =
 
 class SdoListTest : public AppTest {
 protected:
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        if (g_file_test("sdo.built", G_FILE_TEST_EXISTS)) {
-            g_remove("sdo");
-            g_rename("sdo.built", "sdo");
-        }
-    }
-
     CSdoDlg& dialog() { return *main()._Sdodlg; }
     Gtk::TreeView& view() { return *widget<Gtk::TreeView>("IDC_Sdo_List_VIEW"); }
     Glib::RefPtr<Gtk::TreeStore> store()
     {
         return Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(builder->get_object("IDC_Sdo_List"));
-    }
-
-    // Puts this text in place of the built dictionary file, or removes the file (nullptr).
-    void useDictionary(const char* text)
-    {
-        if (!g_file_test("sdo.built", G_FILE_TEST_EXISTS)) g_rename("sdo", "sdo.built");
-        g_remove("sdo");
-        if (text) g_file_set_contents("sdo", text, -1, nullptr);
     }
 
     // Opens the list as its button does and waits until the rows are laid out; the poll timer is
@@ -134,15 +117,7 @@ protected:
         view().row_activated(Gtk::TreePath(path), *view().get_column(0));
     }
 
-    void releaseButton(unsigned button)
-    {
-        GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
-        event->button.button = button;
-        event->button.window = static_cast<GdkWindow*>(g_object_ref(view().get_bin_window()->gobj()));
-        gboolean handled = FALSE;
-        g_signal_emit_by_name(view().gobj(), "button-release-event", event, &handled);
-        gdk_event_free(event);
-    }
+    void releaseButton(unsigned button) { releaseMouseButton(view(), view().get_bin_window(), button); }
 };
 
 const std::vector<std::string> kHeadings = {"Index", "Name", "Flags", "Current Value", "Default Value", "Type", "Size"};

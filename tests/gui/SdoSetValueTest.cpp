@@ -47,15 +47,7 @@ protected:
     }
 
     // A mouse button released inside the entry, as a click into it gives.
-    void clickInto(Gtk::Entry& entry)
-    {
-        GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
-        event->button.button = 1;
-        event->button.window = static_cast<GdkWindow*>(g_object_ref(entry.get_window()->gobj()));
-        gboolean handled = FALSE;
-        g_signal_emit_by_name(entry.gobj(), "button-release-event", event, &handled);
-        gdk_event_free(event);
-    }
+    void clickInto(Gtk::Entry& entry) { releaseMouseButton(entry, entry.get_window(), 1); }
 };
 
 TEST_F(SdoSetValueTest, OpensWithTheValueInBothEntriesAndItsWidth)

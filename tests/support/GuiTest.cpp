@@ -1,10 +1,18 @@
 #include "GuiTest.h"
 
-#include "CConnectDlg.h"
 #include "StSlaveIdentify.h"
+
+#include <glib/gstdio.h>
 
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// Where the built dictionary file waits while a test uses a dictionary of its own.
+const char* const kBuiltDictionary = "sdo.built";
+
+} // namespace
 
 void TestClock::sleepMs(int64_t ms)
 {
@@ -21,11 +29,7 @@ TestClock& testClock()
 
 void pump(int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    pumpUntil([] { return false; }, ms);
 }
 
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -33,7 +37,7 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        handlePendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -50,6 +54,30 @@ void settleView(Gtk::TreeView& view)
         seen = now;
         return stable >= 5;
     });
+}
+
+void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& window, unsigned button)
+{
+    GdkEvent* event = gdk_event_new(GDK_BUTTON_RELEASE);
+    event->button.button = button;
+    event->button.window = static_cast<GdkWindow*>(g_object_ref(window->gobj()));
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(widget.gobj(), "button-release-event", event, &handled);
+    gdk_event_free(event);
+}
+
+int16_t selectSlaveOf(uint32_t position, uint32_t productCode, uint16_t adapter)
+{
+    uint32_t count = 0;
+    const int16_t result = Maindlg->lib().KDX_Init(adapter, count);
+    Maindlg->SelAdapter = adapter;
+    Maindlg->SlvResp = count;
+    Maindlg->SelSlvNo = position;
+    Maindlg->SelSlvProduct = productCode;
+    const StSlaveIdentify models;
+    const int row = models.rowOf(productCode);
+    Maindlg->SelSlvRevision = row < 0 ? 0 : static_cast<uint32_t>(models.RevisionNO[row]);
+    return result;
 }
 
 void click(const char* buttonId)
@@ -95,12 +123,10 @@ bool MessageBoxRecorder::poll()
     message.text = widget<Gtk::Label>("IDC_MessageView")->get_text();
     for (Gtk::Widget* child : dialog->get_action_area()->get_children())
         if (auto* button = dynamic_cast<Gtk::Button*>(child)) message.buttons.push_back(button->get_label());
-    if (auto* image = widget<Gtk::Image>("IDC_MessageImage")) {
-        gchar* file = nullptr;
-        g_object_get(image->gobj(), "file", &file, nullptr);
-        if (file) message.icon = file;
-        g_free(file);
-    }
+    gchar* file = nullptr;
+    g_object_get(widget<Gtk::Image>("IDC_MessageImage")->gobj(), "file", &file, nullptr);
+    if (file) message.icon = file;
+    g_free(file);
     messages_.push_back(message);
     if (whileShown_) {
         auto action = std::move(whileShown_);
@@ -200,17 +226,22 @@ void AppTest::TearDown()
     main().closeAllDialogs();
     main().SelSlvNo = 0;
     main().SelSlvProduct = 0;
+    if (g_file_test(kBuiltDictionary, G_FILE_TEST_EXISTS)) {
+        g_remove("sdo");
+        g_rename(kBuiltDictionary, "sdo");
+    }
     pump(10);
 }
 
 void AppTest::selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter)
 {
-    uint32_t count = 0;
-    ASSERT_EQ(main().lib().KDX_Init(adapter, count), 0);
-    main().SelAdapter = adapter;
-    main().SlvResp = count;
-    main().SelSlvNo = position;
-    main().SelSlvProduct = productCode;
-    main().SelSlvRevision = static_cast<uint32_t>(StSlaveIdentify().RevisionNO[StSlaveIdentify().rowOf(productCode)]);
+    ASSERT_EQ(selectSlaveOf(position, productCode, adapter), 0);
     sim().clearLog();
+}
+
+void AppTest::useDictionary(const char* text)
+{
+    if (!g_file_test(kBuiltDictionary, G_FILE_TEST_EXISTS)) g_rename("sdo", kBuiltDictionary);
+    g_remove("sdo");
+    if (text) g_file_set_contents("sdo", text, -1, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "GuiProcess.h"
 #include "SimControl.h"
+#include "Widgets.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -39,14 +40,18 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 template <class T>
 T* widget(const char* id)
 {
-    T* found = nullptr;
-    builder->get_widget(id, found);
-    if (!found) throw std::runtime_error(std::string("no widget ") + id);
-    return found;
+    return fetchWidget<T>(builder, id);
 }
 
 // Lets a tree view lay out its rows: pumps until its visible range holds still.
 void settleView(Gtk::TreeView& view);
+
+// A mouse button released over the widget's window, as the end of a click gives.
+void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& window, unsigned button);
+
+// Opens adapter 1 (or the one given) and selects a slave the way the connect dialog leaves
+// it; the result of KDX_Init.
+int16_t selectSlaveOf(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
 
 // Clicks a button the way a user does: pressed, released, clicked.
 void click(const char* buttonId);
@@ -121,5 +126,9 @@ protected:
     void selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
     // Lines of the call log that name this function.
     std::vector<std::string> calls(const std::string& function) { return sim().calls(function); }
+    // Puts this text in place of the built dictionary file, or removes the file (nullptr);
+    // the built file is back after the test.
+    void useDictionary(const char* text);
+    void useDictionary(const std::string& text) { useDictionary(text.c_str()); }
 };
 

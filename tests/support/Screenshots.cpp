@@ -1,7 +1,6 @@
 // ui-screenshots <folder>: opens every window of the program against the virtual network,
 // with live values, and saves a PNG of each, for the README. Run under a 1920x1080 display
 // (scripts/screenshots.sh).
-#include "CEncoder57Dlg.h"
 #include "CsdoSetDlg.h"
 #include "GuiTest.h"
 #include "MessageBox.h"
@@ -33,14 +32,10 @@ void saveModal(const char* title, const std::string& name)
     });
 }
 
+// The built-in network holds one slave of each model, in the model table's order.
 void select(uint32_t productCode)
 {
-    uint32_t count = 0;
-    Maindlg->lib().KDX_Init(1, count);
-    Maindlg->SelAdapter = 1;
-    Maindlg->SlvResp = count;
-    Maindlg->SelSlvNo = static_cast<uint32_t>(StSlaveIdentify().rowOf(productCode));
-    Maindlg->SelSlvProduct = productCode;
+    selectSlaveOf(static_cast<uint32_t>(StSlaveIdentify().rowOf(productCode)), productCode);
 }
 
 void shoot()

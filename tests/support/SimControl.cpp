@@ -1,20 +1,16 @@
 #include "SimControl.h"
 
+#include "KdxSimTest.h"
+
 #include <glibmm/module.h>
 
 #include <sstream>
 #include <stdexcept>
 
 struct SimControl::Functions {
-    int (*LoadNetwork)(const char*);
-    const char* (*LastError)();
-    void (*Reset)();
-    void (*FailNext)(const char*, int, int);
-    const char* (*CallLog)();
-    void (*ClearCallLog)();
-    void (*UseVirtualTime)(int);
-    void (*AdvanceTime)(long long);
-    long long (*Now)();
+#define KDXSIM_POINTER_MEMBER(ret, name, params) name##_t name = nullptr;
+    KDXSIM_FUNCTIONS(KDXSIM_POINTER_MEMBER)
+#undef KDXSIM_POINTER_MEMBER
 };
 
 namespace {
@@ -40,29 +36,23 @@ SimControl::SimControl() : f_(new Functions{})
     // Never unloaded: the program holds the same library for the whole test process.
     static Glib::Module module("./KordaxMotion.dll", Glib::MODULE_BIND_LOCAL);
     if (!module) throw std::runtime_error("cannot load ./KordaxMotion.dll: " + Glib::Module::get_last_error());
-    resolve(module, "KDXSIM_LoadNetwork", f_->LoadNetwork);
-    resolve(module, "KDXSIM_LastError", f_->LastError);
-    resolve(module, "KDXSIM_Reset", f_->Reset);
-    resolve(module, "KDXSIM_FailNext", f_->FailNext);
-    resolve(module, "KDXSIM_CallLog", f_->CallLog);
-    resolve(module, "KDXSIM_ClearCallLog", f_->ClearCallLog);
-    resolve(module, "KDXSIM_UseVirtualTime", f_->UseVirtualTime);
-    resolve(module, "KDXSIM_AdvanceTime", f_->AdvanceTime);
-    resolve(module, "KDXSIM_Now", f_->Now);
+#define KDXSIM_RESOLVE(ret, name, params) resolve(module, #name, f_->name);
+    KDXSIM_FUNCTIONS(KDXSIM_RESOLVE)
+#undef KDXSIM_RESOLVE
 }
 
-void SimControl::reset() { f_->Reset(); }
-bool SimControl::loadNetwork(const std::string& xml) { return f_->LoadNetwork(xml.c_str()) == 0; }
-std::string SimControl::lastError() { return f_->LastError(); }
+void SimControl::reset() { f_->KDXSIM_Reset(); }
+bool SimControl::loadNetwork(const std::string& xml) { return f_->KDXSIM_LoadNetwork(xml.c_str()) == 0; }
+std::string SimControl::lastError() { return f_->KDXSIM_LastError(); }
 void SimControl::failNext(const std::string& function, int count, int result)
 {
-    f_->FailNext(function.c_str(), count, result);
+    f_->KDXSIM_FailNext(function.c_str(), count, result);
 }
 
 std::vector<std::string> SimControl::callLog()
 {
     std::vector<std::string> lines;
-    std::istringstream text(f_->CallLog());
+    std::istringstream text(f_->KDXSIM_CallLog());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
 }
@@ -75,7 +65,6 @@ std::vector<std::string> SimControl::calls(const std::string& function)
     return matching;
 }
 
-void SimControl::clearLog() { f_->ClearCallLog(); }
-void SimControl::useVirtualTime(bool on) { f_->UseVirtualTime(on ? 1 : 0); }
-void SimControl::advance(long long ms) { f_->AdvanceTime(ms); }
-long long SimControl::now() { return f_->Now(); }
+void SimControl::clearLog() { f_->KDXSIM_ClearCallLog(); }
+void SimControl::useVirtualTime(bool on) { f_->KDXSIM_UseVirtualTime(on ? 1 : 0); }
+void SimControl::advance(long long ms) { f_->KDXSIM_AdvanceTime(ms); }

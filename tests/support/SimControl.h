@@ -22,7 +22,6 @@ public:
     void clearLog();
     void useVirtualTime(bool on);
     void advance(long long ms);
-    long long now();
 
 private:
     SimControl();

@@ -86,7 +86,7 @@ TEST(SelectorItems, AxesAndHomingMethodsPerModel)
         EXPECT_EQ(homingMethodItems(m.product), m.methods);
         EXPECT_EQ(homingMethodItems(m.product).at(m.preselected), kPreselectedHomingMethod);
     }
-    EXPECT_EQ(servo.size(), 30u);
+    EXPECT_EQ(homingMethodItems(kProductQX3145).size(), 30u);
 }
 
 TEST(MotionArguments, EntryTextsPassAtTheArgumentsWidth)
