@@ -79,7 +79,8 @@ DefaultSource defaultSourceOf(const pugi::xml_node& object)
 
 struct ObjectValue {
     std::string type;
-    int64_t bits = 0;
+    int64_t bits = 0;      // the object's BitSize
+    int64_t shownBits = 0; // the width of its Value text: none for a default from a sub-item
     bool structured = false;
     bool string = false;
     std::string defaultText;
@@ -93,8 +94,8 @@ std::string valueText(const ObjectValue& value)
     const uint64_t number = valueOfDigits(digits);
     if (value.structured) return number > 0 ? ">" + std::to_string(number) + "<" : std::string();
     // Objects of one or two bits (and those of unknown size) show the bare digits.
-    if (static_cast<int64_t>(digits.size()) >= value.bits) return digits;
-    return "0x" + filledToBits(digits, value.bits) + "(" + std::to_string(number) + ")";
+    if (static_cast<int64_t>(digits.size()) >= value.shownBits) return digits;
+    return "0x" + filledToBits(digits, value.shownBits) + "(" + std::to_string(number) + ")";
 }
 
 ObjectValue objectValueOf(const pugi::xml_node& object)
@@ -107,7 +108,8 @@ ObjectValue objectValueOf(const pugi::xml_node& object)
     const DefaultSource source = defaultSourceOf(object);
     if (source.element) value.defaultText = usedText(source.element);
     if (source.fromSubItem) value.structured = true;
-    if (source.fromSubItem || (!source.element && object.child("Info"))) value.bits = 0;
+    const bool widthless = source.fromSubItem || (!source.element && object.child("Info"));
+    value.shownBits = widthless ? 0 : value.bits;
     return value;
 }
 
@@ -210,13 +212,10 @@ void appendObject(XmlFragment& out, const DataTypeIndex& types, const pugi::xml_
     object.mapping = isMappingIndex(object.index);
     if (const pugi::xml_node name = source.child("Name")) out.element("Name", name.text().get());
     if (firstOnPath(source, {"Flags", "Access"})) out.element("Flags", accessOf(source));
-    ObjectValue value = objectValueOf(source);
+    const ObjectValue value = objectValueOf(source);
     out.element("Value", valueText(value));
     out.element("Type", value.type);
-    if (const pugi::xml_node bitSize = source.child("BitSize")) {
-        out.element("BitSize", upperCase(bitSize.text().get()));
-        value.bits = checkedBitSize(numberOf(bitSize), bitSize);
-    }
+    if (const pugi::xml_node bitSize = source.child("BitSize")) out.element("BitSize", upperCase(bitSize.text().get()));
     appendMembers(out, object, source, value.type, value.bits);
     out.close("Object");
 }

@@ -76,8 +76,8 @@ template <size_t Rows>
 void appendStepperPdos(pugi::xml_node syncManager, const char* element, const char* sm, int axes,
                        const std::array<StepperPdoRow, Rows>& rows)
 {
+    // The stepper's sync managers get no PDOs from its description, only these.
     if (!syncManager) return;
-    removePdos(syncManager, element);
     for (int axis = 0; axis < axes; ++axis) {
         pugi::xml_node pdo;
         for (size_t i = 0; i < rows.size(); ++i) {
