@@ -20,9 +20,6 @@ constexpr uint16_t kIdentityObject = 0x1018;
 constexpr uint8_t kProductCodeSub = 2;
 constexpr uint8_t kRevisionSub = 3;
 
-// The part of a file name before its first dot.
-std::string fileTitle(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
-
 } // namespace
 
 CConnectDlg::CConnectDlg(Shell& shell)

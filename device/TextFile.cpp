@@ -21,6 +21,8 @@ size_t lineAtOffset(const std::string& text, std::ptrdiff_t offset)
     return static_cast<size_t>(std::count(text.begin(), end, '\n')) + 1;
 }
 
+std::string fileTitle(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+
 void appendLatin1(std::string& utf8, unsigned char code)
 {
     if (code < 0x80) {

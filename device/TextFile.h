@@ -12,6 +12,10 @@ bool readWholeFile(const std::string& utf8Path, std::string& text);
 // its start or end. Parsers report where they stopped as an offset.
 size_t lineAtOffset(const std::string& text, std::ptrdiff_t offset);
 
+// The part of a file name before its first dot: the windows put their own extension after it,
+// and the connect dialog compares it with the model name.
+std::string fileTitle(const std::string& fileName);
+
 // Appends the ISO 8859-1 character of this code in UTF-8.
 void appendLatin1(std::string& utf8, unsigned char code);
 

@@ -1,6 +1,25 @@
 #include "Widgets.h"
 
+#include <gtkmm/cellrenderertext.h>
 #include <gtkmm/main.h>
+
+Gtk::TreeViewColumn* textColumn(const char* heading, int storeColumn)
+{
+    auto* column = Gtk::manage(new Gtk::TreeViewColumn(heading));
+    auto* cell = Gtk::manage(new Gtk::CellRendererText());
+    column->pack_start(*cell, true);
+    column->add_attribute(*cell, "text", storeColumn);
+    return column;
+}
+
+void refillDetached(Gtk::TreeView& view, const Glib::RefPtr<Gtk::TreeStore>& store,
+                    const std::function<void()>& addRows)
+{
+    view.unset_model();
+    store->clear();
+    addRows();
+    view.set_model(store);
+}
 
 void handlePendingEvents()
 {

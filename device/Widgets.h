@@ -5,6 +5,8 @@
 #include <glibmm/main.h>
 #include <gtkmm/builder.h>
 #include <gtkmm/button.h>
+#include <gtkmm/treestore.h>
+#include <gtkmm/treeview.h>
 
 #include <functional>
 #include <stdexcept>
@@ -39,6 +41,14 @@ void connectClicked(const Glib::RefPtr<Gtk::Builder>& builder, const char* butto
 {
     fetchWidget<Gtk::Button>(builder, buttonId)->signal_clicked().connect(sigc::mem_fun(owner, handler));
 }
+
+// A column that shows the text of a store column in one text cell.
+Gtk::TreeViewColumn* textColumn(const char* heading, int storeColumn);
+
+// Empties the view's store and lets addRows fill it again with the view detached: a view that
+// follows every removal and insertion makes this many times slower.
+void refillDetached(Gtk::TreeView& view, const Glib::RefPtr<Gtk::TreeStore>& store,
+                    const std::function<void()>& addRows);
 
 // Runs every pending GUI event without waiting for new ones.
 void handlePendingEvents();

@@ -6,7 +6,6 @@
 #include "SdoValueText.h"
 #include "TamselKordaxLib.h"
 
-#include <gtkmm/cellrenderertext.h>
 
 namespace {
 
@@ -24,10 +23,7 @@ const ColumnSpec kColumns[kColumnCount] = {
 
 Gtk::TreeViewColumn* makeColumn(const ColumnSpec& spec, int storeColumn)
 {
-    auto* column = Gtk::manage(new Gtk::TreeViewColumn(spec.heading));
-    auto* cell = Gtk::manage(new Gtk::CellRendererText());
-    column->pack_start(*cell, true);
-    column->add_attribute(*cell, "text", storeColumn);
+    Gtk::TreeViewColumn* column = textColumn(spec.heading, storeColumn);
     if (spec.width > 0) {
         column->set_resizable(true);
         column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -78,17 +74,8 @@ void CSdoTreeDlg::setTimer(int state)
 void CSdoTreeDlg::initTree()
 {
     view_->remove_all_columns();
-    refill([] {});
+    refillDetached(*view_, store_, [] {});
     for (int column = 0; column < kColumnCount; ++column) view_->append_column(*makeColumn(kColumns[column], column));
-}
-
-void CSdoTreeDlg::refill(const std::function<void()>& addRows)
-{
-    // A view that follows every removal and insertion makes this many times slower.
-    view_->unset_model();
-    store_->clear();
-    addRows();
-    view_->set_model(store_);
 }
 
 bool CSdoTreeDlg::showsObject(const DictionaryObject&) const { return true; }
@@ -99,7 +86,7 @@ int CSdoTreeDlg::viewSdo()
     SdoEnumList.clear();
     EnumList.clear();
     DictionaryLoad load = loadDictionary(shell_.SelSlvProduct);
-    refill([&] {
+    refillDetached(*view_, store_, [&] {
         if (load.status == DictionaryLoad::Loaded) fill(load.objects);
     });
     if (load.status == DictionaryLoad::Loaded) return 0;

@@ -69,8 +69,6 @@ protected:
     const std::vector<std::string>* enumsOf(const std::string& indexText) const;
 
 private:
-    // Empties the store and adds the rows anew, with the view let go meanwhile.
-    void refill(const std::function<void()>& addRows);
     // Takes the enumeration lists out of the objects.
     void fill(std::vector<DictionaryObject>& objects);
     GtkTreeIter appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent);

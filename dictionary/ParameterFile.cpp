@@ -106,7 +106,7 @@ std::string parameterFileText(uint32_t productCode, uint32_t revision, const std
 std::string parameterFileName(const std::string& chosenPath)
 {
     const std::string name = Glib::path_get_basename(chosenPath);
-    return Glib::path_get_dirname(chosenPath) + Platform::pathSeparator() + name.substr(0, name.find('.')) +
+    return Glib::path_get_dirname(chosenPath) + Platform::pathSeparator() + fileTitle(name) +
            ".sdocfg";
 }
 

@@ -13,7 +13,6 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/button.h>
-#include <gtkmm/cellrenderertext.h>
 
 #include <string>
 
@@ -28,17 +27,7 @@ constexpr uint8_t kFlagSubindex = 2;
 constexpr uint16_t kFlagSize = 1;
 
 enum Column { colIndex = 0, colPosition, colTrigger, kColumnCount };
-
-const char* const kColumnTitles[kColumnCount] = {"Index", "Compare Position", "DO Trigger"};
-
-Gtk::TreeViewColumn* makeColumn(int storeColumn)
-{
-    auto* column = Gtk::manage(new Gtk::TreeViewColumn(kColumnTitles[storeColumn]));
-    auto* cell = Gtk::manage(new Gtk::CellRendererText());
-    column->pack_start(*cell, true);
-    column->add_attribute(*cell, "text", storeColumn);
-    return column;
-}
+static_assert(static_cast<size_t>(kColumnCount) == kCompareFields, "one column per field of the array files");
 
 const char* const kSaveTitle = "Save Array Config";
 const char* const kLoadTitle = "Load Array Setting";
@@ -78,13 +67,12 @@ bool CEnc57ArrayDlg::onClose(GdkEventAny* event)
 void CEnc57ArrayDlg::initTree()
 {
     view_->remove_all_columns();
-    // A view that follows every insertion makes the rebuild many times slower.
-    view_->unset_model();
-    store_->clear();
-    for (int entry = 0; entry < kCompareEntries; ++entry)
-        store_->append()->set_value(colIndex, Glib::ustring(std::to_string(entry)));
-    view_->set_model(store_);
-    for (int column = 0; column < kColumnCount; ++column) view_->append_column(*makeColumn(column));
+    refillDetached(*view_, store_, [this] {
+        for (int entry = 0; entry < kCompareEntries; ++entry)
+            store_->append()->set_value(colIndex, Glib::ustring(std::to_string(entry)));
+    });
+    for (int column = 0; column < kColumnCount; ++column)
+        view_->append_column(*textColumn(kCompareFieldNames[column], column));
 }
 
 bool CEnc57ArrayDlg::OnTimer()

@@ -2,14 +2,15 @@
 
 #include "NumberText.h"
 #include "Platform.h"
+#include "TextFile.h"
 
 #include <csv.h>
 #include <glib.h>
 
+const char* const kCompareFieldNames[kCompareFields] = {"Index", "Compare Position", "DO Trigger"};
+
 namespace {
 
-const char* const kHeader[] = {"Index", "Compare Position", "DO Trigger"};
-constexpr size_t kFields = 3;
 const char* const kLineEnd = "\r\n";
 
 // libcsv's line ends with every one reported: an empty line must count as a line, since the
@@ -54,9 +55,9 @@ private:
 
 bool isHeader(const std::vector<std::string>& fields)
 {
-    if (fields.size() < kFields) return false;
-    for (size_t i = 0; i < kFields; ++i)
-        if (fields[i] != kHeader[i]) return false;
+    if (fields.size() < kCompareFields) return false;
+    for (size_t i = 0; i < kCompareFields; ++i)
+        if (fields[i] != kCompareFieldNames[i]) return false;
     return true;
 }
 
@@ -82,7 +83,7 @@ CompareFileRead readCompareFile(const std::string& text)
     CompareFileRead read;
     for (size_t line = 1; line < csv.lines.size(); ++line) {
         const std::vector<std::string>& fields = csv.lines[line];
-        if (fields.size() < kFields) return refused(CompareFileRead::ShortLine, line + 1);
+        if (fields.size() < kCompareFields) return refused(CompareFileRead::ShortLine, line + 1);
         read.lines.push_back({int_(fields[1]), int_(fields[2])});
     }
     return read;
@@ -90,7 +91,8 @@ CompareFileRead readCompareFile(const std::string& text)
 
 std::string compareFileText(const std::vector<CompareEntry>& entries)
 {
-    std::string text = std::string(kHeader[0]) + "," + kHeader[1] + "," + kHeader[2] + kLineEnd;
+    std::string text = std::string(kCompareFieldNames[0]) + "," + kCompareFieldNames[1] + "," +
+                       kCompareFieldNames[2] + kLineEnd;
     for (size_t entry = 0; entry < entries.size(); ++entry)
         text += std::to_string(entry) + "," + std::to_string(entries[entry].position) + "," +
                 std::to_string(entries[entry].flag) + kLineEnd;
@@ -99,7 +101,7 @@ std::string compareFileText(const std::vector<CompareEntry>& entries)
 
 std::string compareFileName(const std::string& folder, const std::string& chosenName)
 {
-    return folder + Platform::pathSeparator() + chosenName.substr(0, chosenName.find('.')) + ".csv";
+    return folder + Platform::pathSeparator() + fileTitle(chosenName) + ".csv";
 }
 
 std::string entryListText(const std::vector<int>& entries)

@@ -4,12 +4,17 @@
 // whichever channel the window shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Entries per channel.
 constexpr int kCompareEntries = 200;
+
+// The file's header fields, which are also the headings of the window's columns.
+constexpr size_t kCompareFields = 3;
+extern const char* const kCompareFieldNames[kCompareFields];
 
 // One entry as the module holds it.
 struct CompareEntry {
