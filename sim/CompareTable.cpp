@@ -1,5 +1,6 @@
 #include "CompareTable.h"
 
+#include "DefaultBytes.h"
 #include "KdxResult.h"
 
 namespace {
@@ -16,9 +17,7 @@ std::optional<uint32_t> ObjectCompareTable::readUnsigned(uint16_t index, uint8_t
 {
     uint8_t bytes[4] = {};
     if (read_(index, subindex, size, bytes) != kKdxOk) return std::nullopt;
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
+    return littleEndianWord(bytes, size);
 }
 
 std::optional<int32_t> ObjectCompareTable::position(uint16_t channel, uint16_t entry) const

@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// The number in the first bytes (at most four), little-endian as the modules hold numbers.
+uint32_t littleEndianWord(const uint8_t* bytes, size_t count);
+inline uint32_t littleEndianWord(const std::vector<uint8_t>& bytes) { return littleEndianWord(bytes.data(), bytes.size()); }
+
+// Writes the value's low bytes little-endian over the bytes (at most eight); the rest stay.
+void putLittleEndian(std::vector<uint8_t>& bytes, uint64_t value);
+
 // The default in size bytes, numbers little-endian:
 //   numeric 0x03E8(1000) -> 1000            bare hex 01 -> 1
 //   count >4< -> 4                          string (a STRING type) -> its characters

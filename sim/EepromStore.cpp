@@ -1,6 +1,7 @@
 #include "EepromStore.h"
 
 #include "CompareArrayStore.h"
+#include "DefaultBytes.h"
 #include "KdxApi.h"
 #include "NumberText.h"
 #include "ParameterFilter.h"
@@ -23,17 +24,10 @@ const StoreKind kStoreKinds[] = {
 constexpr EntryAddress kStoreAcknowledge = {0xF008, 3};
 constexpr EntryAddress kCodeWord = {0xF008, 1};
 
-uint32_t numberOf(const std::vector<uint8_t>& bytes)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < bytes.size() && i < 4; ++i) value |= uint32_t{bytes[i]} << (8 * i);
-    return value;
-}
-
 uint32_t valueAt(const ObjectDictionary& dictionary, const EntryAddress& entry)
 {
     const DictionaryCell* cell = dictionary.cell(entry.index, entry.subindex);
-    return cell ? numberOf(cell->bytes) : 0;
+    return cell ? littleEndianWord(cell->bytes) : 0;
 }
 
 void setValue(ObjectDictionary& dictionary, const EntryAddress& entry, uint32_t value)
@@ -41,7 +35,7 @@ void setValue(ObjectDictionary& dictionary, const EntryAddress& entry, uint32_t 
     const DictionaryCell* cell = dictionary.cell(entry.index, entry.subindex);
     if (!cell) return;
     std::vector<uint8_t> bytes(cell->bytes.size(), 0);
-    for (size_t i = 0; i < bytes.size() && i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    putLittleEndian(bytes, value);
     dictionary.setRawBytes(entry.index, entry.subindex, bytes);
 }
 

@@ -1,5 +1,6 @@
 #include "ModelDefaults.h"
 
+#include "DefaultBytes.h"
 #include "ModelDictionaries.h"
 #include "NumberText.h"
 #include "StSlaveIdentify.h"
@@ -22,10 +23,8 @@ ModelDefaults modelDefaults(uint32_t productCode)
         defaults.firmwareVersion.assign(version->bytes.begin(), version->bytes.end());
         defaults.firmwareVersion.erase(std::min(defaults.firmwareVersion.find('\0'), defaults.firmwareVersion.size()));
     }
-    if (const DictionaryCell* type = dictionary->cell(kDeviceTypeObject, 0)) {
-        defaults.deviceType = 0;
-        for (size_t i = 0; i < type->bytes.size() && i < 4; ++i) defaults.deviceType |= uint32_t{type->bytes[i]} << (8 * i);
-    }
+    if (const DictionaryCell* type = dictionary->cell(kDeviceTypeObject, 0))
+        defaults.deviceType = littleEndianWord(type->bytes);
     return defaults;
 }
 

@@ -1,4 +1,5 @@
 // CoE SDO upload and download.
+#include "DefaultBytes.h"
 #include "ExportCall.h"
 #include "KdxExports.h"
 #include "KdxResult.h"
@@ -16,7 +17,7 @@ namespace {
 std::vector<uint8_t> downloadBytes(uint32_t value, uint16_t size)
 {
     std::vector<uint8_t> bytes(std::max<size_t>(size, 4), 0);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    putLittleEndian(bytes, value);
     return bytes;
 }
 
