@@ -3,12 +3,10 @@
 #include "NumberText.h"
 
 #include <cctype>
+
 #include <cstring>
-#include <limits>
 
 namespace {
-
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string withoutHexMarks(const std::string& text)
 {
@@ -21,28 +19,6 @@ std::string withoutHexMarks(const std::string& text)
         rest += text[pos];
     }
     return rest;
-}
-
-// [blanks][sign]digits[blanks]; false when anything is left over or the value needs more
-// than 64 bits.
-bool readWhole(const std::string& text, unsigned base, int64_t& out)
-{
-    size_t pos = 0;
-    const size_t end = text.size();
-    while (pos < end && isBlank(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < end && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    uint64_t value = 0;
-    size_t digits = 0;
-    for (; pos < end && digitValue(text[pos]) < static_cast<int>(base); ++pos, ++digits) {
-        const auto digit = static_cast<uint64_t>(digitValue(text[pos]));
-        if (value > (std::numeric_limits<uint64_t>::max() - digit) / base) return false;
-        value = value * base + digit;
-    }
-    while (pos < end && isBlank(text[pos])) ++pos;
-    if (digits == 0 || pos != end) return false;
-    out = static_cast<int64_t>(negative ? ~value + 1 : value);
-    return true;
 }
 
 pugi::xml_node firstOnPath(const pugi::xml_node& from, const char* const* name, const char* const* end)
@@ -72,10 +48,9 @@ std::string markOf(const pugi::xml_node& element)
 int64_t str2int(const std::string& text)
 {
     const bool hex = text.find("#x") != std::string::npos;
-    int64_t value = 0;
-    if (!readWhole(hex ? withoutHexMarks(text) : text, hex ? 16 : 10, value))
-        throw EsiError(quoted(text) + " is not a number");
-    return value;
+    const auto value = readExactInteger(hex ? withoutHexMarks(text) : text, hex ? 16 : 10);
+    if (!value) throw EsiError(quoted(text) + " is not a number");
+    return *value;
 }
 
 int64_t numberOf(const pugi::xml_node& element)

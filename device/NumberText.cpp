@@ -1,13 +1,17 @@
 #include "NumberText.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Reads [blanks][sign][0x|0X when hexadecimal]digits[blanks]; false when anything is left over.
-bool readInteger(const std::string& text, int base, int64_t& out)
+enum class Beyond64Bits { KeepLowBits, Refuse };
+
+// Reads [blanks][sign][0x|0X when hexadecimal and allowed]digits[blanks]; false when anything
+// is left over.
+bool readInteger(const std::string& text, int base, bool hexPrefix, Beyond64Bits beyond, int64_t& out)
 {
     size_t pos = 0;
     const size_t end = text.size();
@@ -17,13 +21,15 @@ bool readInteger(const std::string& text, int base, int64_t& out)
         negative = text[pos] == '-';
         ++pos;
     }
-    if (base == 16 && pos + 1 < end && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) pos += 2;
+    if (hexPrefix && base == 16 && pos + 1 < end && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X'))
+        pos += 2;
+    const auto wide = static_cast<uint64_t>(base);
     uint64_t value = 0;
     size_t digits = 0;
-    while (pos < end && digitValue(text[pos]) < base) {
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digitValue(text[pos]));
-        ++pos;
-        ++digits;
+    for (; pos < end && digitValue(text[pos]) < base; ++pos, ++digits) {
+        const auto digit = static_cast<uint64_t>(digitValue(text[pos]));
+        if (beyond == Beyond64Bits::Refuse && value > (UINT64_MAX - digit) / wide) return false;
+        value = value * wide + digit;
     }
     while (pos < end && isBlank(text[pos])) ++pos;
     if (digits == 0 || pos != end) return false;
@@ -38,7 +44,14 @@ int64_t int_(const std::string& text, int code)
     if (text.empty()) return 0;
     const int base = (code == 16 || text.find("0x") != std::string::npos) ? 16 : 10;
     int64_t value = 0;
-    return readInteger(text, base, value) ? value : 0;
+    return readInteger(text, base, true, Beyond64Bits::KeepLowBits, value) ? value : 0;
+}
+
+std::optional<int64_t> readExactInteger(const std::string& text, int base)
+{
+    int64_t value = 0;
+    if (!readInteger(text, base, false, Beyond64Bits::Refuse, value)) return std::nullopt;
+    return value;
 }
 
 std::string hex_(uint64_t value)

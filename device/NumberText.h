@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Decimal, or hexadecimal when code is 16 or the text holds "0x". Optional sign, blanks
@@ -13,6 +14,10 @@ int64_t int_(const std::string& text, int code = 10);
 // The value of a hexadecimal digit of either case; 99 for any other character, so that a
 // comparison with the base ends a run of digits.
 int digitValue(char c);
+
+// [blanks][sign]digits[blanks] in base 10 or 16, no prefix; nothing when anything else is
+// there or the value needs more than 64 bits. For files whose numbers must be right.
+std::optional<int64_t> readExactInteger(const std::string& text, int base);
 
 // Upper-case hexadecimal digits of a non-negative value, no prefix, no leading zeros.
 std::string hex_(uint64_t value);
