@@ -3,7 +3,6 @@
 #include "NumberText.h"
 
 #include <cctype>
-
 #include <cstring>
 
 namespace {
