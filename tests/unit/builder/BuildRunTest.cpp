@@ -266,16 +266,8 @@ TEST(BuildRun, CompleteRunOverTheFixtureDescriptions)
 
 TEST(BuildRun, CompleteRunOverTheProjectsEsiFiles)
 {
-    const fs::path esi = fs::path(ECAT_SOURCE_DIR) / "esi";
     ScratchDirectory folder;
-    fs::create_directory(folder.path() / "ESI");
-    int copied = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(esi))
-        if (entry.path().extension() == ".xml") {
-            fs::copy_file(entry.path(), folder.path() / "ESI" / entry.path().filename());
-            ++copied;
-        }
-    ASSERT_GT(copied, 0) << "no ESI files in " << esi;
+    ASSERT_GT(folder.copyProjectEsiFiles(), 0) << "no ESI files in the project";
     RecordingParent parent;
     ASSERT_EQ(BuildNetWorkInfo().run(parent), 0) << ::testing::PrintToString(parent.messages);
     expectCompleteStructure(folder);

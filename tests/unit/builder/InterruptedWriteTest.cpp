@@ -1,14 +1,13 @@
 // Killing the builder at any moment leaves each output file either as it was before the run
 // or as the run writes it, never cut short: the files are staged and renamed into place.
-#include <glib.h>
+#include "ScratchDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,16 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kOutputs[] = {"tempupload", "sdo", "pdo"};
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+const char* const kDescription = "ESI/QX-3300.xml";
 
 // Runs build-netinfo in the folder; with a kill delay, kills it that many microseconds in.
 void runBuilder(const fs::path& folder, int killAfterUs = -1)
@@ -55,31 +45,24 @@ class InterruptedWrite : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gchar* made = g_dir_make_tmp("ecat-kill-XXXXXX", nullptr);
-        folder_ = made;
-        g_free(made);
-        fs::create_directory(folder_ / "ESI");
-        for (const auto& file : fs::directory_iterator(fs::path(ECAT_SOURCE_DIR) / "esi"))
-            if (file.path().extension() == ".xml") fs::copy_file(file.path(), folder_ / "ESI" / file.path().filename());
-        original_ = readAll(folder_ / "ESI" / "QX-3300.xml");
+        ASSERT_GT(folder_.copyProjectEsiFiles(), 0);
+        original_ = folder_.read(kDescription);
         // A second description that gives other output: another device name.
         changed_ = original_;
         const std::string name = "51582D33333030"; // QX-3300 as DefaultData
         changed_.replace(changed_.find(name), name.size(), "51582D33333031");
     }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // The three outputs of a complete run over one of the two descriptions.
     std::vector<std::string> outputsOf(const std::string& description)
     {
-        writeAll(folder_ / "ESI" / "QX-3300.xml", description);
-        runBuilder(folder_);
+        folder_.write(kDescription, description);
+        runBuilder(folder_.path());
         std::vector<std::string> outputs;
-        for (const char* name : kOutputs) outputs.push_back(readAll(folder_ / name));
+        for (const char* name : kOutputs) outputs.push_back(folder_.read(name));
         return outputs;
     }
 
-    fs::path folder_;
+    ScratchDirectory folder_;
     std::string original_, changed_;
 };
 
@@ -93,10 +76,10 @@ TEST_F(InterruptedWrite, EveryOutputIsTheOldOrTheNewFile)
     std::uniform_int_distribution<int> delayUs(0, 120000);
     int interrupted = 0;
     for (int round = 0; round < 40; ++round) {
-        writeAll(folder_ / "ESI" / "QX-3300.xml", round % 2 ? original_ : changed_);
-        runBuilder(folder_, delayUs(random));
+        folder_.write(kDescription, round % 2 ? original_ : changed_);
+        runBuilder(folder_.path(), delayUs(random));
         for (size_t i = 0; i < std::size(kOutputs); ++i) {
-            const std::string now = readAll(folder_ / kOutputs[i]);
+            const std::string now = folder_.read(kOutputs[i]);
             EXPECT_TRUE(now == a[i] || now == b[i]) << kOutputs[i] << " is neither file after a kill in round " << round
                                                     << " (" << now.size() << " bytes)";
             if (now != (round % 2 ? a[i] : b[i])) ++interrupted;

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -34,14 +32,6 @@ const RealWorldCase kCases[] = {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const RealWorldCase& c, std::ostream* out) { *out << c.file; }
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void replaceOnce(std::string& text, size_t from, const std::string& what, const std::string& with)
 {
     const size_t at = text.find(what, from);
@@ -59,7 +49,7 @@ std::string ourIdentity(int row)
 // The vendor becomes ours and the device gets the row's product code and revision.
 std::string madeOurs(const RealWorldCase& c)
 {
-    std::string text = readAll(fs::path(ECAT_REALWORLD_ESI_DIR) / c.file);
+    std::string text = readFile(fs::path(ECAT_REALWORLD_ESI_DIR) / c.file);
     const size_t idStart = text.find("<Id>", text.find("<Vendor")) + 4;
     text.replace(idStart, text.find("</Id>", idStart) - idStart, kOurVendor);
     replaceOnce(text, 0, c.identity, ourIdentity(c.row));

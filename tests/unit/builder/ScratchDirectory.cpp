@@ -1,10 +1,11 @@
 #include "ScratchDirectory.h"
 
+#include "TextFile.h"
+
 #include <glib.h>
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -34,12 +35,24 @@ void ScratchDirectory::write(const std::string& name, const std::string& content
     std::ofstream(file, std::ios::binary) << content;
 }
 
-std::string ScratchDirectory::read(const std::string& name) const
+std::string readFile(const fs::path& path)
 {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    return readWholeFile(path.u8string(), text) ? text : std::string();
+}
+
+std::string ScratchDirectory::read(const std::string& name) const { return readFile(path_ / name); }
+
+int ScratchDirectory::copyProjectEsiFiles() const
+{
+    fs::create_directories(path_ / "ESI");
+    int copied = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ECAT_SOURCE_DIR) / "esi"))
+        if (entry.path().extension() == ".xml") {
+            fs::copy_file(entry.path(), path_ / "ESI" / entry.path().filename());
+            ++copied;
+        }
+    return copied;
 }
 
 std::vector<std::string> ScratchDirectory::names(const std::string& folder) const

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The whole file, empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 class ScratchDirectory {
 public:
     ScratchDirectory();
@@ -18,6 +21,8 @@ public:
     // Writes a file relative to the folder, making its folders.
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
+    // Copies the project's ESI files into ESI/; how many.
+    int copyProjectEsiFiles() const;
     // Names in the folder (not below), sorted.
     std::vector<std::string> names(const std::string& folder = ".") const;
 
