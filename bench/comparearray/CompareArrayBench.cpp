@@ -52,17 +52,9 @@ void whenDestroyed(GtkWidget*, gpointer data)
 // Answers the next file chooser with the path and times the work that follows.
 std::unique_ptr<ModalAction> chooseFile(const std::string& path, ChosenFileWork& work)
 {
-    auto isChooser = [](Gtk::Window& window) { return dynamic_cast<Gtk::FileChooserDialog*>(&window) != nullptr; };
-    return std::make_unique<ModalAction>(isChooser, [path, &work](Gtk::Window& window) {
+    return std::make_unique<ModalAction>(isFileChooser, [path, &work](Gtk::Window& window) {
         auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(window);
-        if (chooser.get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
-            chooser.set_current_folder(Glib::path_get_dirname(path));
-            chooser.set_current_name(Glib::path_get_basename(path));
-            pump(50);
-        } else {
-            chooser.set_filename(path);
-            pumpUntil([&] { return chooser.get_filename() == path; }, 3000);
-        }
+        fillFileChooser(chooser, path);
         chooser.signal_response().connect([&work](int) { work.watch.emplace(); }, true);
         g_signal_connect(chooser.gobj(), "destroy", G_CALLBACK(whenDestroyed), &work);
         chooser.response(Gtk::RESPONSE_OK);

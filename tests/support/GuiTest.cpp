@@ -170,10 +170,23 @@ bool ModalAction::poll()
     return true;
 }
 
+bool isFileChooser(Gtk::Window& window) { return dynamic_cast<Gtk::FileChooserDialog*>(&window) != nullptr; }
+
+void fillFileChooser(Gtk::FileChooserDialog& chooser, const std::string& path)
+{
+    if (chooser.get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
+        chooser.set_current_folder(Glib::path_get_dirname(path));
+        chooser.set_current_name(Glib::path_get_basename(path));
+        pump(50);
+    } else {
+        chooser.set_filename(path);
+        pumpUntil([&] { return chooser.get_filename() == path; }, 3000);
+    }
+}
+
 std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle)
 {
-    auto isChooser = [](Gtk::Window& window) { return dynamic_cast<Gtk::FileChooserDialog*>(&window) != nullptr; };
-    return std::make_unique<ModalAction>(isChooser, [path, seenTitle](Gtk::Window& window) {
+    return std::make_unique<ModalAction>(isFileChooser, [path, seenTitle](Gtk::Window& window) {
         auto* chooser = dynamic_cast<Gtk::FileChooserDialog*>(&window);
         ASSERT_NE(chooser, nullptr) << "expected a file chooser, got " << window.get_title();
         if (seenTitle) *seenTitle = chooser->get_title();
@@ -181,14 +194,7 @@ std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::str
             chooser->response(Gtk::RESPONSE_CANCEL);
             return;
         }
-        if (chooser->get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
-            chooser->set_current_folder(Glib::path_get_dirname(path));
-            chooser->set_current_name(Glib::path_get_basename(path));
-            pump(50);
-        } else {
-            chooser->set_filename(path);
-            pumpUntil([&] { return chooser->get_filename() == path; }, 3000);
-        }
+        fillFileChooser(*chooser, path);
         chooser->response(Gtk::RESPONSE_OK);
     });
 }

@@ -110,6 +110,11 @@ private:
 // Runs the body inside the connect dialog's modal loop, then closes the dialog.
 void withConnectDialog(const std::function<void()>& body);
 
+bool isFileChooser(Gtk::Window& window);
+// Puts the path into the chooser as a user would: folder and name to save under, or the file
+// to open; waits until the chooser has taken it.
+void fillFileChooser(Gtk::FileChooserDialog& chooser, const std::string& path);
+
 // Answers the next file chooser with this path (accept) or cancels it (empty path).
 std::unique_ptr<ModalAction> answerFileChooser(const std::string& path, std::string* seenTitle = nullptr);
 
