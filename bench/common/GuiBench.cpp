@@ -2,17 +2,11 @@
 
 
 #include <cstdio>
-#include <iostream>
 
 bool startProgram(int& argc, char**& argv)
 {
-    if (!enterGuiProcess(argc, argv)) return false;
-    SimControl::instance().reset();
     static SystemClock clock;
-    std::string error;
-    if (Application::start(clock, error)) return true;
-    std::cerr << error << "\n";
-    return false;
+    return startProgramInProcess(argc, argv, clock);
 }
 
 void leaveProgram(int status)

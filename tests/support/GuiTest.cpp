@@ -5,6 +5,7 @@
 #include <glib/gstdio.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -54,6 +55,16 @@ void settleView(Gtk::TreeView& view)
         seen = now;
         return stable >= 5;
     });
+}
+
+bool startProgramInProcess(int& argc, char**& argv, Clock& clock)
+{
+    if (!enterGuiProcess(argc, argv)) return false;
+    SimControl::instance().reset();
+    std::string error;
+    if (Application::start(clock, error)) return true;
+    std::cerr << error << "\n";
+    return false;
 }
 
 void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& window, unsigned button)

@@ -46,6 +46,11 @@ T* widget(const char* id)
 // Lets a tree view lay out its rows: pumps until its visible range holds still.
 void settleView(Gtk::TreeView& view);
 
+// Enters the GUI process (enterGuiProcess), resets the virtual network and runs the program's
+// start sequence on this clock, not its main loop; false with the reason on stderr. For tools
+// that drive the windows outside a test.
+bool startProgramInProcess(int& argc, char**& argv, Clock& clock);
+
 // A mouse button released over the widget's window, as the end of a click gives.
 void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& window, unsigned button);
 

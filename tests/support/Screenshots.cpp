@@ -101,13 +101,7 @@ int main(int argc, char** argv)
         return 2;
     }
     folder = Glib::canonicalize_filename(argv[1], Glib::get_current_dir());
-    if (!enterGuiProcess(argc, argv)) return 1;
-    SimControl::instance().reset();
-    std::string error;
-    if (!Application::start(testClock(), error)) {
-        std::cerr << error << "\n";
-        return 1;
-    }
+    if (!startProgramInProcess(argc, argv, testClock())) return 1;
     shoot();
     leaveGuiProcess();
     std::_Exit(0);
