@@ -66,3 +66,24 @@ constexpr uint32_t kAlStateInit = 1;
 constexpr uint32_t kAlStatePreOp = 2;
 constexpr uint32_t kAlStateSafeOp = 4;
 constexpr uint32_t kAlStateOp = 8;
+
+// PLCopen single-axis state codes reported by KDX_MC_GetAxisState.
+enum AxisStateCode : int8_t {
+    MC_AS_DISABLED = 0,
+    MC_AS_STANDSTILL = 1,
+    MC_AS_ERRORSTOP = 2,
+    MC_AS_STOPPING = 3,
+    MC_AS_HOMING = 4,
+    MC_AS_DISCRETEMOTION = 5,
+    MC_AS_CONTINUOUSMOTION = 6,
+};
+
+// Bit numbers of an axis's 16-bit input word (KDX_MC_GetAxisDI).
+namespace AxisInputBit {
+constexpr int kNegativeLimit = 0;
+constexpr int kPositiveLimit = 1;
+constexpr int kHomeSwitch = 2;
+constexpr int kError = 3;
+constexpr int kReady = 5;
+constexpr int kBusy = 6;
+} // namespace AxisInputBit

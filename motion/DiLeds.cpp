@@ -1,9 +1,13 @@
 #include "DiLeds.h"
 
+#include "KdxApi.h"
+
 const DiLed kDiLeds[kDiLedCount] = {
-    {LED_READY, 5, "IDC_Motion_Led_Ready"}, {LED_Busy, 6, "IDC_Motion_Led_Busy"},
-    {LED_Error, 3, "IDC_Motion_Led_Error"}, {LED_NOT, 0, "IDC_Motion_Led_NOT"},
-    {LED_POT, 1, "IDC_Motion_Led_POT"},
+    {LED_READY, AxisInputBit::kReady, "IDC_Motion_Led_Ready"},
+    {LED_Busy, AxisInputBit::kBusy, "IDC_Motion_Led_Busy"},
+    {LED_Error, AxisInputBit::kError, "IDC_Motion_Led_Error"},
+    {LED_NOT, AxisInputBit::kNegativeLimit, "IDC_Motion_Led_NOT"},
+    {LED_POT, AxisInputBit::kPositiveLimit, "IDC_Motion_Led_POT"},
 };
 
 std::vector<DiLedIndex> applyInputWord(DiLedStates& cache, uint16_t word)

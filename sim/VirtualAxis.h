@@ -6,27 +6,28 @@
 
 #include "AxisSettings.h"
 #include "HomingMethods.h"
+#include "KdxApi.h"
 
 #include <cstdint>
 
 enum class AxisState : int8_t {
-    Disabled = 0,
-    StandStill = 1,
-    ErrorStop = 2,
-    Stopping = 3,
-    Homing = 4,
-    DiscreteMotion = 5,
-    ContinuousMotion = 6,
+    Disabled = MC_AS_DISABLED,
+    StandStill = MC_AS_STANDSTILL,
+    ErrorStop = MC_AS_ERRORSTOP,
+    Stopping = MC_AS_STOPPING,
+    Homing = MC_AS_HOMING,
+    DiscreteMotion = MC_AS_DISCRETEMOTION,
+    ContinuousMotion = MC_AS_CONTINUOUSMOTION,
 };
 
-// Bits of the axis's 16-bit input word.
+// Masks of the axis's 16-bit input word.
 namespace AxisInput {
-constexpr uint16_t kNegativeLimit = 1u << 0;
-constexpr uint16_t kPositiveLimit = 1u << 1;
-constexpr uint16_t kHomeSwitch = 1u << 2;
-constexpr uint16_t kError = 1u << 3;
-constexpr uint16_t kReady = 1u << 5;
-constexpr uint16_t kBusy = 1u << 6;
+constexpr uint16_t kNegativeLimit = 1u << AxisInputBit::kNegativeLimit;
+constexpr uint16_t kPositiveLimit = 1u << AxisInputBit::kPositiveLimit;
+constexpr uint16_t kHomeSwitch = 1u << AxisInputBit::kHomeSwitch;
+constexpr uint16_t kError = 1u << AxisInputBit::kError;
+constexpr uint16_t kReady = 1u << AxisInputBit::kReady;
+constexpr uint16_t kBusy = 1u << AxisInputBit::kBusy;
 } // namespace AxisInput
 
 class VirtualAxis {
