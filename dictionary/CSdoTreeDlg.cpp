@@ -6,28 +6,45 @@
 #include "SdoValueText.h"
 #include "TamselKordaxLib.h"
 
+#include <algorithm>
 
 namespace {
 
 enum Column { colIndex = 0, colName, colFlags, colCurrent, colDefault, colType, colSize, kColumnCount };
 
+// Every column has a fixed width, so that the view takes every row to be as high as the
+// first: a view that measures each row itself spends seconds on a large model after it has
+// drawn, and its measuring grows with the rows.
 struct ColumnSpec {
     const char* heading;
-    int width; // resizable at this width; 0: sized to its content
+    int width;          // resizable at this width; 0: as wide as the widest text
+    const char* widest; // for width 0: the widest text the column shows
 };
 
 const ColumnSpec kColumns[kColumnCount] = {
-    {"Index", 0},           {"Name", 200}, {"Flags", 0}, {"Current Value", 200},
-    {"Default Value", 200}, {"Type", 100}, {"Size", 0},
+    {"Index", 0, "FFFF:FF"},  {"Name", 200, ""},  {"Flags", 0, "RW"}, {"Current Value", 200, ""},
+    {"Default Value", 200, ""}, {"Type", 100, ""}, {"Size", 0, "65535"},
 };
 
-Gtk::TreeViewColumn* makeColumn(const ColumnSpec& spec, int storeColumn)
+// Room for the header button's frame and the cell's padding beside the text.
+constexpr int kTextMargin = 16;
+
+int textWidth(Gtk::Widget& widget, const char* text)
+{
+    int width = 0, height = 0;
+    widget.create_pango_layout(text)->get_pixel_size(width, height);
+    return width;
+}
+
+Gtk::TreeViewColumn* makeColumn(Gtk::TreeView& view, const ColumnSpec& spec, int storeColumn)
 {
     Gtk::TreeViewColumn* column = textColumn(spec.heading, storeColumn);
+    column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     if (spec.width > 0) {
         column->set_resizable(true);
-        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
         column->set_fixed_width(spec.width);
+    } else {
+        column->set_fixed_width(std::max(textWidth(view, spec.heading), textWidth(view, spec.widest)) + kTextMargin);
     }
     return column;
 }
@@ -75,7 +92,9 @@ void CSdoTreeDlg::initTree()
 {
     view_->remove_all_columns();
     refillDetached(*view_, store_, [] {});
-    for (int column = 0; column < kColumnCount; ++column) view_->append_column(*makeColumn(kColumns[column], column));
+    for (int column = 0; column < kColumnCount; ++column)
+        view_->append_column(*makeColumn(*view_, kColumns[column], column));
+    view_->set_fixed_height_mode(true);
 }
 
 bool CSdoTreeDlg::showsObject(const DictionaryObject&) const { return true; }
@@ -96,14 +115,30 @@ int CSdoTreeDlg::viewSdo()
 
 void CSdoTreeDlg::fill(std::vector<DictionaryObject>& objects)
 {
+    std::vector<const DictionaryObject*> shown;
     for (DictionaryObject& object : objects) {
         if (!showsObject(object)) continue;
-        GtkTreeIter parent = appendRow(object.entry, initialCurrentValue(object.entry), nullptr);
-        for (DictionaryEntry& sub : object.subObjects) appendRow(sub, kNoText, &parent);
+        shown.push_back(&object);
+        registerEnums(object.entry);
+        for (DictionaryEntry& sub : object.subObjects) registerEnums(sub);
+    }
+    // From the last row to the first, each in front of the others: the store finds a row's
+    // place and position at the front at once, at the end only by walking every row before
+    // it, which made the opening grow with the square of the rows.
+    for (auto object = shown.rbegin(); object != shown.rend(); ++object) {
+        GtkTreeIter parent = prependRow((*object)->entry, initialCurrentValue((*object)->entry), nullptr);
+        const std::vector<DictionaryEntry>& subs = (*object)->subObjects;
+        for (auto sub = subs.rbegin(); sub != subs.rend(); ++sub) prependRow(*sub, kNoText, &parent);
     }
 }
 
-GtkTreeIter CSdoTreeDlg::appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent)
+void CSdoTreeDlg::registerEnums(DictionaryEntry& entry)
+{
+    SdoEnumList.push_back(entry.index);
+    EnumList.push_back(std::move(entry.enums));
+}
+
+GtkTreeIter CSdoTreeDlg::prependRow(const DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent)
 {
     const std::string* texts[kColumnCount] = {&entry.index,        &entry.name, &entry.access, &current,
                                               &entry.defaultValue, &entry.type, &entry.bitSize};
@@ -116,10 +151,8 @@ GtkTreeIter CSdoTreeDlg::appendRow(DictionaryEntry& entry, const std::string& cu
     }
     // One call for all columns: the store copies the texts and signals the row once.
     GtkTreeIter added;
-    gtk_tree_store_insert_with_valuesv(store_->gobj(), &added, parent, -1, columns, values, kColumnCount);
+    gtk_tree_store_insert_with_valuesv(store_->gobj(), &added, parent, 0, columns, values, kColumnCount);
     for (GValue& value : values) g_value_unset(&value);
-    SdoEnumList.push_back(entry.index);
-    EnumList.push_back(std::move(entry.enums));
     return added;
 }
 

@@ -71,7 +71,8 @@ protected:
 private:
     // Takes the enumeration lists out of the objects.
     void fill(std::vector<DictionaryObject>& objects);
-    GtkTreeIter appendRow(DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent);
+    void registerEnums(DictionaryEntry& entry);
+    GtkTreeIter prependRow(const DictionaryEntry& entry, const std::string& current, GtkTreeIter* parent);
     // The positions of the rows on screen, children of expanded objects in place of them.
     void buildUpdateList();
     void editSelectedRow();

@@ -1,11 +1,14 @@
 // Opening the SDO list (read the dictionary file, find the model, fill the store) against
 // parsing the same file with pugixml alone, for the largest model of the built file and for a
 // generated file whose largest model has 2,000 rows; then the CPU that the open list uses
-// over 10 s while it polls the virtual network.
+// over 10 s while it polls the virtual network. Last, how the opening grows with the model:
+// the SDO list and the parameter window opened as their buttons do, until drawn, for models
+// of 2,000, 20,000 and 90,000 rows.
 // Usage: sdo_list_bench <runtime folder>   (needs a display)
 #include "Application.h"
 #include "BenchResult.h"
 #include "BenchTools.h"
+#include "CParamDlg.h"
 #include "CSdoDlg.h"
 #include "DictionaryFile.h"
 #include "GeneratedDictionary.h"
@@ -35,7 +38,14 @@ constexpr double kLargeTargetMs = 50.0;
 constexpr int kLargeRows = 2000;
 constexpr int kIdleSeconds = 10;
 constexpr double kIdleTargetPercent = 2.0;
-constexpr uint32_t kPositionQX3257 = 4; // in the built-in network
+constexpr uint32_t kPositionQX3145 = 2; // in the built-in network
+constexpr uint32_t kPositionQX3257 = 4;
+constexpr int kScaleRows[] = {2000, 20000, 90000};
+constexpr int kScaleRuns = 5;
+constexpr double kLargestTargetMs = 2000.0;
+// Ten times the rows may take at most twelve times as long: the opening grows linearly, with
+// a fifth to spare. Between other sizes the same allowance is taken in proportion.
+constexpr double kGrowthAllowance = 1.2;
 
 double cpuMsOfProcess()
 {
@@ -121,6 +131,103 @@ void report(const std::string& file, const Opening& opening, double idlePercent,
                  idlePercent <= kIdleTargetPercent});
 }
 
+void select(uint32_t position, uint32_t productCode)
+{
+    Maindlg->SelSlvNo = position;
+    Maindlg->SelSlvProduct = productCode;
+}
+
+struct DrawnOpening {
+    double drawnMs;    // from the button's call until the view has drawn the new rows
+    double settledMs;  // what the view then does in idle time (measuring rows) until it rests
+};
+
+// The whole opening as the window's button does it, without its polling.
+DrawnOpening openUntilDrawn(CSdoTreeDlg& window, Gtk::TreeView& view)
+{
+    window.close();
+    handlePendingEvents();
+    bool drawn = false;
+    const Stopwatch watch;
+    window.run();
+    window.setTimer(-1);
+    sigc::connection drawing = view.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        true);
+    while (!drawn) Gtk::Main::iteration(true);
+    drawing.disconnect();
+    DrawnOpening opening{watch.ms(), 0};
+    const Stopwatch settling;
+    handlePendingEvents();
+    opening.settledMs = settling.ms();
+    return opening;
+}
+
+struct ScaledWindow {
+    const char* name;
+    uint32_t position;
+    uint32_t productCode;
+    CSdoTreeDlg* window;
+    Gtk::TreeView* view;
+};
+
+// Medians of the opening for each size, in the order of kScaleRows; empty when the file could
+// not be generated.
+std::vector<double> openingsBySize(const fs::path& runtime, const ScaledWindow& scaled)
+{
+    select(scaled.position, scaled.productCode);
+    std::vector<double> medians;
+    for (const int rows : kScaleRows) {
+        if (!writeGeneratedDictionary(runtime / "sdo", "sdo", rows, scaled.productCode, GeneratedShape::SingleObjects))
+            return {};
+        std::vector<double> drawn, settled;
+        for (int run = 0; run < kScaleRuns; ++run) {
+            const DrawnOpening opening = openUntilDrawn(*scaled.window, *scaled.view);
+            drawn.push_back(opening.drawnMs);
+            settled.push_back(opening.settledMs);
+        }
+        scaled.window->close();
+        const double readerMs = msOf([&] { loadDictionary(scaled.productCode); });
+        std::fprintf(stderr,
+                     "%s, %d rows (%zu in the tree), medians of %d: drawn after %.1f ms (of which the file reader "
+                     "%.1f ms), at rest %.1f ms later\n",
+                     scaled.name, rows, scaled.window->SdoEnumList.size(), kScaleRuns, median(drawn), readerMs,
+                     median(settled));
+        medians.push_back(median(drawn));
+    }
+    return medians;
+}
+
+std::string thousands(int value)
+{
+    std::string text = std::to_string(value);
+    for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) text.insert(static_cast<size_t>(at), ",");
+    return text;
+}
+
+void reportScaling(const ScaledWindow& scaled, const std::vector<double>& medians)
+{
+    const size_t largest = medians.size() - 1;
+    printResult({std::string(scaled.name) + " opening until drawn, " + thousands(kScaleRows[largest]) + " rows",
+                 fixed(medians[largest], 1) + " ms", "", "", "", "<= " + fixed(kLargestTargetMs, 0) + " ms",
+                 medians[largest] <= kLargestTargetMs});
+    for (size_t step = 1; step < medians.size(); ++step) {
+        const double rowRatio = static_cast<double>(kScaleRows[step]) / kScaleRows[step - 1];
+        const double allowed = kGrowthAllowance * rowRatio;
+        printResult({std::string(scaled.name) + " opening growth, " + thousands(kScaleRows[step - 1]) + " to " +
+                         thousands(kScaleRows[step]) + " rows",
+                     fixed(medians[step], 1) + " ms",
+                     thousands(kScaleRows[step - 1]) + " rows",
+                     fixed(medians[step - 1], 1) + " ms",
+                     ratioText(medians[step], medians[step - 1]),
+                     "ratio <= " + fixed(allowed, 1) + " (" + fixed(rowRatio, 1) + "x rows)",
+                     medians[step] <= allowed * medians[step - 1]});
+    }
+}
+
 bool enterWorkingFolder(const fs::path& runtime, fs::path& folder)
 {
     char pattern[] = "/tmp/sdo-list-bench-XXXXXX";
@@ -181,6 +288,20 @@ int main(int argc, char** argv)
         const Opening opening = measureOpening(list);
         report(generated ? "generated sdo" : "built sdo", opening, idleCpuPercent(list), generated);
         list.close();
+    }
+
+    const ScaledWindow scaledWindows[] = {
+        {"SDO list", kPositionQX3257, kProductQX3257, &list, fetchWidget<Gtk::TreeView>(builder, "IDC_Sdo_List_VIEW")},
+        {"parameter window", kPositionQX3145, kProductQX3145, Maindlg->_Paramdlg.get(),
+         fetchWidget<Gtk::TreeView>(builder, "IDC_Param_List_VIEW")},
+    };
+    for (const ScaledWindow& scaled : scaledWindows) {
+        const std::vector<double> medians = openingsBySize(runtime, scaled);
+        if (medians.empty()) {
+            std::fprintf(stderr, "cannot generate the dictionary files for the %s\n", scaled.name);
+            return 1;
+        }
+        reportScaling(scaled, medians);
     }
     fs::current_path(runtime);
     fs::remove_all(folder);
