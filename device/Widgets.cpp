@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include <gtkmm/cellrenderertext.h>
+#include <gtkmm/dialog.h>
 #include <gtkmm/main.h>
 
 Gtk::TreeViewColumn* textColumn(const char* heading, int storeColumn)
@@ -24,6 +25,12 @@ void refillDetached(Gtk::TreeView& view, const Glib::RefPtr<Gtk::TreeStore>& sto
 void handlePendingEvents()
 {
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+void endModalRun(Gtk::Dialog& dialog, int response)
+{
+    dialog.response(response);
+    dialog.hide();
 }
 
 void PollTimer::start(std::function<bool()> tick)

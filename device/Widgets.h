@@ -53,6 +53,15 @@ void refillDetached(Gtk::TreeView& view, const Glib::RefPtr<Gtk::TreeStore>& sto
 // Runs every pending GUI event without waiting for new ones.
 void handlePendingEvents();
 
+namespace Gtk {
+class Dialog;
+}
+
+// Ends the dialog's modal run with the response and takes the dialog off the screen at once:
+// its run returns only when every loop nested above it has ended, and a dialog cancelled from
+// a timer (the link watch) would otherwise stay on screen under that timer's message box.
+void endModalRun(Gtk::Dialog& dialog, int response);
+
 // A repeating main-loop timeout that exists at most once.
 class PollTimer {
 public:

@@ -108,10 +108,10 @@ void CsdoSetDlg::OnCbnSelchangeEnum()
 void CsdoSetDlg::confirm(int64_t value)
 {
     Value = value;
-    dialog_->response(0);
+    endModalRun(*dialog_, 0);
 }
 
 void CsdoSetDlg::OnBnClickedOk() { confirm(int_(decimal_->get_text())); }
 void CsdoSetDlg::OnBnClickedB0() { confirm(0); }
 void CsdoSetDlg::OnBnClickedB1() { confirm(1); }
-void CsdoSetDlg::OnBnClickedCancel() { dialog_->response(-1); }
+void CsdoSetDlg::OnBnClickedCancel() { endModalRun(*dialog_, -1); }

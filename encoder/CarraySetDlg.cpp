@@ -35,7 +35,7 @@ void CarraySetDlg::OnBnClickedOK()
 {
     Value = int_(position_->get_text());
     check = trigger_->get_active() ? 1 : 0;
-    dialog_->response(0);
+    endModalRun(*dialog_, 0);
 }
 
-void CarraySetDlg::OnBnClickedCancel() { dialog_->response(-1); }
+void CarraySetDlg::OnBnClickedCancel() { endModalRun(*dialog_, -1); }

@@ -124,4 +124,73 @@ TEST_F(HotUnplugTest, RunningArrayValueDialogIsCancelled)
     expectTheMessage();
 }
 
+// Starts editing a row as a double-click does: the value dialog runs until the row's edit ends.
+void activateRow(const char* viewId, const Gtk::TreePath& row)
+{
+    auto* view = widget<Gtk::TreeView>(viewId);
+    view->set_cursor(row);
+    view->row_activated(row, *view->get_column(0));
+}
+
+Gtk::TreePath topRowWithText(const char* storeId, const std::string& text)
+{
+    auto store = Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(builder->get_object(storeId));
+    for (const auto& row : store->children()) {
+        Glib::ustring index;
+        row.get_value(0, index);
+        if (index == text) return store->get_path(row);
+    }
+    return Gtk::TreePath();
+}
+
+TEST_F(HotUnplugTest, ValueDialogsAreOffTheScreenBeforeTheMessageAndWriteNothing)
+{
+    const struct {
+        const char* window;
+        std::function<void()> openAndEdit;
+        const char* dialogId;
+        const char* valueEntryId;
+    } cases[] = {
+        {"SDO list",
+         [this] {
+             selectSlave(0, kProductQX3110);
+             click("IDC_DAQ_SdoList");
+             pump(150);
+             const Gtk::TreePath jogVelocity = topRowWithText("IDC_Sdo_List", "8050");
+             ASSERT_FALSE(jogVelocity.empty());
+             activateRow("IDC_Sdo_List_VIEW", jogVelocity);
+         },
+         "IDD_Sdo_SetValue_DIALOG", "IDC_Sdo_S_EDIT_Dec"},
+        {"compare array",
+         [this] {
+             selectSlave(4, kProductQX3257);
+             click("IDC_DAQ_Encoder");
+             click("IDC_ENC57_ARRAY_SETTING");
+             pump(150);
+             activateRow("IDC_ENC57_ARRAY_List_VIEW", Gtk::TreePath("0"));
+         },
+         "IDD_ENC57_ARRAY_PARAM_DIALOG", "IDC_ENC57_ARRAY_POS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        sim().loadNetwork(kSixModels);
+        auto* valueDialog = widget<Gtk::Dialog>(c.dialogId);
+        bool onScreenAtTheMessage = true;
+        boxes_.whileShown([&] { onScreenAtTheMessage = valueDialog->get_visible(); });
+        const auto connect = leaveConnectWhenItOpens();
+        ModalAction typeThenUnplug("Set Value", [&](Gtk::Window&) {
+            widget<Gtk::Entry>(c.valueEntryId)->set_text("77");
+            sim().clearLog();
+            sim().loadNetwork(kFiveModels);
+        });
+        c.openAndEdit();
+        ASSERT_TRUE(typeThenUnplug.done());
+        ASSERT_TRUE(pumpUntil([&] { return connect->done(); }));
+        expectTheMessage();
+        EXPECT_FALSE(onScreenAtTheMessage) << "the value dialog is gone before the message shows";
+        EXPECT_FALSE(valueDialog->get_visible());
+        EXPECT_TRUE(calls("KDX_SetSdoObject").empty()) << "nothing is written";
+    }
+}
+
 } // namespace
