@@ -39,12 +39,14 @@ bool readInteger(const std::string& text, int base, bool hexPrefix, Beyond64Bits
 
 } // namespace
 
-int64_t int_(const std::string& text, int code)
+int64_t int_(const std::string& text, int code) { return readInt(text, code).value_or(0); }
+
+std::optional<int64_t> readInt(const std::string& text, int code)
 {
-    if (text.empty()) return 0;
     const int base = (code == 16 || text.find("0x") != std::string::npos) ? 16 : 10;
     int64_t value = 0;
-    return readInteger(text, base, true, Beyond64Bits::KeepLowBits, value) ? value : 0;
+    if (!readInteger(text, base, true, Beyond64Bits::KeepLowBits, value)) return std::nullopt;
+    return value;
 }
 
 std::optional<int64_t> readExactInteger(const std::string& text, int base)

@@ -11,6 +11,10 @@
 // keep their low 64 bits, so callers that narrow still get the right low bits.
 int64_t int_(const std::string& text, int code = 10);
 
+// int_'s reading without its fallback: nothing for a text that does not read completely, the
+// empty text included. For entries whose typo must not pass as 0.
+std::optional<int64_t> readInt(const std::string& text, int code = 10);
+
 // The value of a hexadecimal digit of either case; 99 for any other character, so that a
 // comparison with the base ends a run of digits.
 int digitValue(char c);

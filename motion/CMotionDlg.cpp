@@ -153,6 +153,13 @@ void CMotionDlg::report(int16_t result)
     if (result != 0) showError(shell_, &window(), "Motor", resultText(result));
 }
 
+bool CMotionDlg::refused(const std::string& refusal)
+{
+    if (refusal.empty()) return false;
+    showError(shell_, &window(), "Motor", refusal);
+    return true;
+}
+
 void CMotionDlg::OnCbnSelchangeAxisNo()
 {
     // Emptying the selector passes through "nothing selected", which is no axis.
@@ -166,15 +173,19 @@ void CMotionDlg::OnBnClickedServoOff() { report(shell_.lib().KDX_MC_SetAxisServo
 
 void CMotionDlg::OnBnClickedMoveAbs()
 {
-    const MoveArguments a = moveArguments(textOf(entries_.Pos), textOf(entries_.Vel), textOf(entries_.Acc),
-                                          textOf(entries_.Dec));
+    const auto move = moveArguments(textOf(entries_.Pos), textOf(entries_.Vel), textOf(entries_.Acc),
+                                    textOf(entries_.Dec));
+    if (refused(move.refusal)) return;
+    const MoveArguments& a = move.values;
     report(shell_.lib().KDX_MC_AxisMoveAbs(slave(), axis(), a.velocity, a.acceleration, a.deceleration, a.position));
 }
 
 void CMotionDlg::OnBnClickedMoveRel()
 {
-    const MoveArguments a = moveArguments(textOf(entries_.Pos), textOf(entries_.Vel), textOf(entries_.Acc),
-                                          textOf(entries_.Dec));
+    const auto move = moveArguments(textOf(entries_.Pos), textOf(entries_.Vel), textOf(entries_.Acc),
+                                    textOf(entries_.Dec));
+    if (refused(move.refusal)) return;
+    const MoveArguments& a = move.values;
     report(shell_.lib().KDX_MC_AxisMoveRel(slave(), axis(), a.velocity, a.acceleration, a.deceleration, a.position));
 }
 
@@ -190,8 +201,10 @@ void CMotionDlg::OnBnPressdAxismovejogn() { jog(true); }
 
 void CMotionDlg::jog(bool negative)
 {
-    const JogArguments a = jogArguments(negative ? JogDirection::Negative : JogDirection::Positive,
-                                        textOf(entries_.Vel), textOf(entries_.Acc), textOf(entries_.Dec));
+    const auto jog = jogArguments(negative ? JogDirection::Negative : JogDirection::Positive, textOf(entries_.Vel),
+                                  textOf(entries_.Acc), textOf(entries_.Dec));
+    if (refused(jog.refusal)) return;
+    const JogArguments& a = jog.values;
     report(shell_.lib().KDX_MC_AxisMoveVel(slave(), axis(), a.velocity, a.acceleration, a.deceleration));
 }
 
@@ -199,8 +212,10 @@ void CMotionDlg::OnBnReleasedAxismovejog() { OnBnClickedMoveStop(); }
 
 void CMotionDlg::OnBnClickedHome()
 {
-    const HomeArguments a = homeArguments(homingSelector_->get_active_text(), textOf(entries_.H_SpSw),
-                                          textOf(entries_.H_SpZr), textOf(entries_.H_Acc), textOf(entries_.H_Dec));
+    const auto home = homeArguments(homingSelector_->get_active_text(), textOf(entries_.H_SpSw),
+                                    textOf(entries_.H_SpZr), textOf(entries_.H_Acc), textOf(entries_.H_Dec));
+    if (refused(home.refusal)) return;
+    const HomeArguments& a = home.values;
     report(shell_.lib().KDX_MC_AxisHomeStart(slave(), axis(), a.method, a.switchSpeed, a.zeroSpeed, a.acceleration,
                                              a.deceleration, 0, 0, 0.0));
 }

@@ -65,6 +65,8 @@ private:
     void jog(bool negative);
     // Shows a command's nonzero result.
     void report(int16_t result);
+    // Shows why a command is not sent; false when it may be sent.
+    bool refused(const std::string& refusal);
     uint32_t slave() const { return shell_.SelSlvNo; }
     uint16_t axis() const;
 

@@ -1,6 +1,7 @@
-// The numbers that the motion panel's commands send, read from the entry texts with int_
-// and passed at each argument's width by keeping the low bits (two's complement), without
-// range checks: a velocity of -1 is sent as 4294967295.
+// The numbers that the motion panel's commands send, read from the entry texts (decimal, or
+// hexadecimal when the text holds 0x) and passed at each argument's width by keeping the low
+// bits (two's complement), without range checks: a velocity of -1 is sent as 4294967295. An
+// entry whose text is not a number refuses the command, so that a typo never moves an axis.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,23 @@ struct HomeArguments {
     uint32_t deceleration;
 };
 
+// What a command sends, or why it is not sent.
+template <class Values>
+struct CommandArguments {
+    Values values{};
+    // The message naming the first entry that is not a number, and its text; empty when every
+    // entry reads.
+    std::string refusal;
+};
+
 enum class JogDirection { Positive, Negative };
 
-MoveArguments moveArguments(const std::string& position, const std::string& velocity,
-                            const std::string& acceleration, const std::string& deceleration);
+CommandArguments<MoveArguments> moveArguments(const std::string& position, const std::string& velocity,
+                                              const std::string& acceleration, const std::string& deceleration);
 // The negative direction sends the velocity negated.
-JogArguments jogArguments(JogDirection direction, const std::string& velocity, const std::string& acceleration,
-                          const std::string& deceleration);
-HomeArguments homeArguments(const std::string& method, const std::string& switchSpeed, const std::string& zeroSpeed,
-                            const std::string& acceleration, const std::string& deceleration);
+CommandArguments<JogArguments> jogArguments(JogDirection direction, const std::string& velocity,
+                                            const std::string& acceleration, const std::string& deceleration);
+// The method is the selected item of a list of numbers, read as int_ reads it.
+CommandArguments<HomeArguments> homeArguments(const std::string& method, const std::string& switchSpeed,
+                                              const std::string& zeroSpeed, const std::string& acceleration,
+                                              const std::string& deceleration);

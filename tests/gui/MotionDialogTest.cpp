@@ -126,9 +126,9 @@ TEST_F(MotionDialogTest, EntriesPassAsReadAndAFailedCommandShowsMotor)
     EXPECT_EQ(text("IDC_Motion_Pos"), "51200");
     EXPECT_EQ(text("IDC_Motion_H_SpZr"), "5120");
 
-    type("IDC_Motion_Vel", "abc");
+    type("IDC_Motion_Vel", " 7 ");
     click("IDC_Motion_MoveAbs");
-    EXPECT_EQ(lastCall("KDX_MC_AxisMoveAbs"), "KDX_MC_AxisMoveAbs(0, 0, 0, 512000, 512000, 51200)");
+    EXPECT_EQ(lastCall("KDX_MC_AxisMoveAbs"), "KDX_MC_AxisMoveAbs(0, 0, 7, 512000, 512000, 51200)");
     type("IDC_Motion_Vel", "0x100");
     click("IDC_Motion_MoveAbs");
     EXPECT_EQ(lastCall("KDX_MC_AxisMoveAbs"), "KDX_MC_AxisMoveAbs(0, 0, 256, 512000, 512000, 51200)");
@@ -147,6 +147,44 @@ TEST_F(MotionDialogTest, EntriesPassAsReadAndAFailedCommandShowsMotor)
     EXPECT_EQ(calls("KDX_MC_AxisMoveRel").back(), "KDX_MC_AxisMoveRel(0, 0, 51200, 512000, 512000, -7) = 0");
     EXPECT_EQ(boxes.messages().size(), 3u) << "success shows nothing";
     EXPECT_TRUE(panel().isOpen());
+}
+
+TEST_F(MotionDialogTest, EntryThatIsNotANumberRefusesTheCommandAndNothingIsSent)
+{
+    const struct {
+        const char* entry;
+        const char* typed;
+        const char* button;
+        const char* signal;
+        const char* named; // how the message names the entry
+    } cases[] = {
+        {"IDC_Motion_Pos", "12abc", "IDC_Motion_MoveAbs", "clicked", "Position \"12abc\""},
+        {"IDC_Motion_Pos", "", "IDC_Motion_MoveRel", "clicked", "Position \"\""},
+        {"IDC_Motion_Dec", "1.5", "IDC_Motion_MoveAbs", "clicked", "Deceleration \"1.5\""},
+        {"IDC_Motion_Vel", "abc", "IDC_Motion_JogP", "pressed", "Velocity \"abc\""},
+        {"IDC_Motion_Acc", "0X10", "IDC_Motion_JogN", "pressed", "Acceleration \"0X10\""},
+        {"IDC_Motion_H_SpZr", "fast", "IDC_Motion_Home", "clicked", "Homing zero speed \"fast\""},
+        {"IDC_Motion_H_Dec", "", "IDC_Motion_Home", "clicked", "Homing deceleration \"\""},
+    };
+    open(0, kProductQX3110);
+    click("IDC_Motion_ServoOn"); // every command that went out would be taken
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " holding \"" + c.typed + "\"");
+        const std::string before = text(c.entry);
+        type(c.entry, c.typed);
+        sim().clearLog();
+        MessageBoxRecorder boxes;
+        emit(c.button, c.signal);
+        ASSERT_TRUE(boxes.waitFor(1));
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages()[0].title, "Motor");
+        EXPECT_EQ(boxes.messages()[0].icon, "./icon/error.png");
+        EXPECT_EQ(boxes.messages()[0].text.rfind(c.named, 0), 0u) << boxes.messages()[0].text;
+        for (const char* command : {"KDX_MC_AxisMoveAbs", "KDX_MC_AxisMoveRel", "KDX_MC_AxisMoveVel", "KDX_MC_AxisHomeStart"})
+            EXPECT_TRUE(calls(command).empty()) << command << " was sent";
+        EXPECT_EQ(text(c.entry), c.typed) << "the entry keeps what was typed";
+        type(c.entry, before.c_str());
+    }
 }
 
 TEST_F(MotionDialogTest, CommandsGoToTheSelectedAxisWithTheirArguments)

@@ -52,6 +52,21 @@ TEST(IntText, ReadsDecimalOrHexadecimalAndNeverFails)
         EXPECT_EQ(int_(c.text, c.code), c.expected) << "text \"" << c.text << "\" base " << c.code;
 }
 
+TEST(IntText, StrictReadingGivesNothingWhereIntGivesZeroForUnreadableText)
+{
+    for (const IntCase& c : kIntCases) {
+        const std::optional<int64_t> read = readInt(c.text, c.code);
+        if (read) {
+            EXPECT_EQ(*read, c.expected) << "text \"" << c.text << "\" base " << c.code;
+        }
+    }
+    const IntCase unreadable[] = {{"", 10, 0},    {"1A", 10, 0}, {"0X1A", 10, 0}, {"1.5", 10, 0},
+                                  {"12abc", 10, 0}, {"0x", 10, 0}, {"-", 10, 0},    {" ", 10, 0}};
+    for (const IntCase& c : unreadable) EXPECT_FALSE(readInt(c.text, c.code)) << "text \"" << c.text << "\"";
+    EXPECT_EQ(readInt("0"), std::optional<int64_t>(0));
+    EXPECT_EQ(readInt("-0x10"), std::optional<int64_t>(-16));
+}
+
 TEST(IntText, KeepsLowBitsOfNumbersBeyond64Bits)
 {
     // 2^64 + 5: callers that narrow must still see 5.

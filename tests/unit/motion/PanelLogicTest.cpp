@@ -97,19 +97,38 @@ TEST(MotionArguments, EntryTextsPassAtTheArgumentsWidth)
         uint32_t sentVelocity;
     } cases[] = {
         {"51200", "51200", 51200, 51200},
-        {"-51200", "abc", -51200, 0},           // unreadable text is 0, and the move is still sent
-        {"", "0x100", 0, 256},                  // hexadecimal when the text holds 0x
+        {"0x10", "0x100", 16, 256},             // hexadecimal when the text holds 0x
         {"-1", "-1", -1, 4294967295u},          // two's complement of a negative velocity
         {"4294967295", "4294967296", -1, 0},    // low 32 bits only
         {"0x80000000", " 12 ", INT32_MIN, 12},
     };
     for (const auto& c : cases) {
-        const MoveArguments move = moveArguments(c.position, c.velocity, "512000", "-512000");
-        EXPECT_EQ(move.position, c.sentPosition) << c.position;
-        EXPECT_EQ(move.velocity, c.sentVelocity) << c.velocity;
-        EXPECT_EQ(move.acceleration, 512000u);
-        EXPECT_EQ(move.deceleration, 4294455296u);
+        const auto move = moveArguments(c.position, c.velocity, "512000", "-512000");
+        EXPECT_EQ(move.refusal, "") << c.position;
+        EXPECT_EQ(move.values.position, c.sentPosition) << c.position;
+        EXPECT_EQ(move.values.velocity, c.sentVelocity) << c.velocity;
+        EXPECT_EQ(move.values.acceleration, 512000u);
+        EXPECT_EQ(move.values.deceleration, 4294455296u);
     }
+}
+
+TEST(MotionArguments, TextThatIsNotANumberRefusesTheCommandNamingTheFirstSuchEntry)
+{
+    const struct {
+        const char* command;
+        std::string refusal;
+        const char* expected; // the start of the message: the entry and its text
+    } cases[] = {
+        {"move, typo in the position", moveArguments("12abc", "abc", "1", "1").refusal, "Position \"12abc\" is not"},
+        {"move, empty position", moveArguments("", "51200", "1", "1").refusal, "Position \"\" is not"},
+        {"move, decimal point", moveArguments("5", "5", "1.5", "1").refusal, "Acceleration \"1.5\" is not"},
+        {"move, upper-case prefix", moveArguments("5", "5", "1", "0X10").refusal, "Deceleration \"0X10\" is not"},
+        {"jog", jogArguments(JogDirection::Negative, "xyz", "1", "1").refusal, "Velocity \"xyz\" is not"},
+        {"jog, bare prefix", jogArguments(JogDirection::Positive, "1", "0x", "1").refusal, "Acceleration \"0x\" is not"},
+        {"homing", homeArguments("17", "1", "fast", "1", "1").refusal, "Homing zero speed \"fast\" is not"},
+        {"homing, empty", homeArguments("17", "1", "1", "1", "").refusal, "Homing deceleration \"\" is not"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.refusal.rfind(c.expected, 0), 0u) << c.command << ": " << c.refusal;
 }
 
 TEST(MotionArguments, JogMinusSendsTheVelocityNegated)
@@ -121,28 +140,30 @@ TEST(MotionArguments, JogMinusSendsTheVelocityNegated)
         {"51200", 51200, -51200},
         {"-51200", -51200, 51200},
         {"0x80000000", INT32_MIN, INT32_MIN},
-        {"xyz", 0, 0},
+        {"0", 0, 0},
         {"4294967295", -1, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(jogArguments(JogDirection::Positive, c.velocity, "1", "2").velocity, c.plus) << c.velocity;
-        EXPECT_EQ(jogArguments(JogDirection::Negative, c.velocity, "1", "2").velocity, c.minus) << c.velocity;
+        EXPECT_EQ(jogArguments(JogDirection::Positive, c.velocity, "1", "2").values.velocity, c.plus) << c.velocity;
+        EXPECT_EQ(jogArguments(JogDirection::Negative, c.velocity, "1", "2").values.velocity, c.minus) << c.velocity;
     }
-    const JogArguments jog = jogArguments(JogDirection::Negative, "5", "0x10", "-2");
+    const JogArguments jog = jogArguments(JogDirection::Negative, "5", "0x10", "-2").values;
     EXPECT_EQ(jog.acceleration, 16u);
     EXPECT_EQ(jog.deceleration, 4294967294u);
 }
 
 TEST(MotionArguments, HomingTakesTheMethodTextAndFourSpeeds)
 {
-    const HomeArguments home = homeArguments("17", "51200", "5120", "0x7D000", "-1");
+    const HomeArguments home = homeArguments("17", "51200", "5120", "0x7D000", "-1").values;
     EXPECT_EQ(home.method, 17);
     EXPECT_EQ(home.switchSpeed, 51200u);
     EXPECT_EQ(home.zeroSpeed, 5120u);
     EXPECT_EQ(home.acceleration, 512000u);
     EXPECT_EQ(home.deceleration, 4294967295u);
-    EXPECT_EQ(homeArguments("65553", "", "", "", "").method, 17) << "low 16 bits";
-    EXPECT_EQ(homeArguments("", "", "", "", "").method, 0);
+    EXPECT_EQ(homeArguments("65553", "1", "1", "1", "1").values.method, 17) << "low 16 bits";
+    const auto noMethod = homeArguments("", "1", "1", "1", "1");
+    EXPECT_EQ(noMethod.values.method, 0) << "the method is no entry: no selection reads as int_ reads it";
+    EXPECT_EQ(noMethod.refusal, "");
 }
 
 } // namespace
