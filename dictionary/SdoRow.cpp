@@ -15,10 +15,16 @@ const std::string& initialCurrentValue(const DictionaryEntry& object)
     return contains(object.defaultValue, "<") ? object.defaultValue : kNothing;
 }
 
+namespace {
+
+constexpr int64_t kMostBits = 8 * 0xFFFF;
+
+} // namespace
+
 int sizeInBytes(const std::string& bitSizeText)
 {
     const int64_t bits = int_(bitSizeText);
-    if (bits <= 0 || bits > 8 * 0xFFFF) return 0;
+    if (bits <= 0 || bits > kMostBits) return 0;
     return static_cast<int>((bits + 7) / 8);
 }
 
@@ -41,7 +47,7 @@ bool isReadable(const SdoRow& row)
     if (row.access != "RW" && row.access != "RO") return false;
     const std::string& value = valueText(row);
     if (contains(value, "<") || contains(value, "---")) return false;
-    return sizeInBytes(row.size) > 0 && addressOf(row.index).valid;
+    return int_(row.size) <= kMostBits && addressOf(row.index).valid;
 }
 
 bool isWritable(const SdoRow& row) { return row.access == "RW" && isReadable(row); }

@@ -22,7 +22,8 @@ struct SdoRow {
 // Sub-object rows start with nothing.
 const std::string& initialCurrentValue(const DictionaryEntry& object);
 
-// The bit size text read as a number, in whole bytes; 0 for an empty or unreadable size.
+// The bit size text read as a number, in whole bytes; 0 for an empty or unreadable size, and
+// for one that the library's 16-bit size cannot carry.
 int sizeInBytes(const std::string& bitSizeText);
 
 struct SdoAddress {
@@ -38,6 +39,7 @@ SdoAddress addressOf(const std::string& indexText);
 const std::string& valueText(const SdoRow& row);
 
 // Read from the slave: RW or RO access, a value that is neither a count (<) nor unmapped
-// (---), a size of at least one byte and an address the library can take.
+// (---), and an address and a size that the library can take. A row without a size is read
+// and written with size 0, which leaves the length to the slave.
 bool isReadable(const SdoRow& row);
 bool isWritable(const SdoRow& row);

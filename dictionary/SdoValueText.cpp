@@ -6,6 +6,9 @@ namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// The bits of a value of size bytes; size 0 is the whole 32-bit transfer value.
+int bitsOfSize(int size) { return size > 0 ? size * 8 : 32; }
+
 } // namespace
 
 int64_t valueOfBuffer(uint32_t buffer, const std::string& type)
@@ -18,7 +21,7 @@ int64_t valueOfBuffer(uint32_t buffer, const std::string& type)
 
 std::string numberText(int64_t value, int size)
 {
-    return "0x" + hexPadded(value, size * 8, size * 2) + "(" + std::to_string(value) + ")";
+    return "0x" + hexPadded(value, bitsOfSize(size), size * 2) + "(" + std::to_string(value) + ")";
 }
 
 int64_t enumValueOf(const std::string& enumText) { return int_(enumText.substr(0, enumText.find(':'))); }
@@ -39,7 +42,10 @@ std::optional<std::string> shownValue(uint32_t buffer, const std::string& type, 
     return numberText(value, size);
 }
 
-std::string hexEntryText(const std::string& decimalText, int width) { return hex_neg(int_(decimalText), width * 8); }
+std::string hexEntryText(const std::string& decimalText, int width)
+{
+    return hex_neg(int_(decimalText), bitsOfSize(width));
+}
 
 std::string decimalEntryText(const std::string& hexText)
 {

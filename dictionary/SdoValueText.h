@@ -14,7 +14,8 @@
 int64_t valueOfBuffer(uint32_t buffer, const std::string& type);
 
 // 0x, the two's complement in size bytes with 2 x size digits, and the decimal in
-// parentheses: 0xFFFE(-2).
+// parentheses: 0xFFFE(-2). Size 0 (an entry read without a size) gives the digits of the
+// 32-bit buffer without padding: 0xC800(51200).
 std::string numberText(int64_t value, int size);
 
 // The number before an enumeration text's first ":" (0 when it does not read).
@@ -30,7 +31,8 @@ std::optional<std::string> shownValue(uint32_t buffer, const std::string& type, 
                                       const std::vector<std::string>* enums);
 
 // The value entry dialog's two entries kept in step: the hexadecimal text of the decimal
-// text in width bytes (two's complement, cut to the width), and the unsigned decimal text of
+// text in width bytes (two's complement, cut to the width; width 0, a write that leaves the
+// length to the slave, in the 32 bits of the value written), and the unsigned decimal text of
 // the hexadecimal text. Text that does not read counts as 0.
 std::string hexEntryText(const std::string& decimalText, int width);
 std::string decimalEntryText(const std::string& hexText);

@@ -134,6 +134,10 @@ int16_t ObjectDictionary::upload(uint16_t index, uint8_t subindex, uint16_t size
     const DictionaryCell* cell = findCell(objects_, index, subindex, abortCode);
     if (!cell) return kKdxSdoAccessFailed;
     if (cell->access == EntryAccess::WriteOnly) return refuse(kAbortReadOfWriteOnly, abortCode);
+    if (size == 0) {
+        if (cell->bytes.size() > kUnsizedTransferBytes) return refuse(kAbortLengthTooHigh, abortCode);
+        return copyOut(cell->bytes, kUnsizedTransferBytes, bytes);
+    }
     const Object& object = objects_.at(index);
     if (object.record && subindex == 0 && size > 1) return copyOut(wholeRecord(object), size, bytes);
     if (!cell->text && size != cell->bytes.size()) return refuse(kAbortLengthMismatch, abortCode);
@@ -147,6 +151,10 @@ int16_t ObjectDictionary::download(uint16_t index, uint8_t subindex, uint16_t si
     DictionaryCell* cell = findCell(objects_, index, subindex, abortCode);
     if (!cell) return kKdxSdoAccessFailed;
     if (cell->access == EntryAccess::ReadOnly) return refuse(kAbortWriteToReadOnly, abortCode);
+    if (size == 0) {
+        if (cell->bytes.size() > kUnsizedTransferBytes) return refuse(kAbortLengthTooHigh, abortCode);
+        size = static_cast<uint16_t>(cell->bytes.size());
+    }
     if (size > cell->bytes.size()) return refuse(kAbortLengthTooHigh, abortCode);
     if (!cell->text && size < cell->bytes.size()) return refuse(kAbortLengthTooLow, abortCode);
     if (!cell->text && !fitsBits(bytes, size, cell->bits)) return refuse(kAbortValueRangeExceeded, abortCode);

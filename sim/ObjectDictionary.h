@@ -12,6 +12,11 @@
 
 enum class EntryAccess { ReadOnly, ReadWrite, WriteOnly };
 
+// A transfer of size 0 leaves the length to the entry, as a CoE upload carries its own and an
+// expedited download without a size indication takes the entry's. The caller's buffer then
+// holds 4 bytes, so an entry longer than that is refused with 0x06070012.
+constexpr size_t kUnsizedTransferBytes = 4;
+
 struct DictionaryCell {
     uint32_t bits = 0; // 0 when the description gives no size: every transfer length mismatches
     EntryAccess access = EntryAccess::ReadOnly;
@@ -34,12 +39,12 @@ public:
 
     bool hasObject(uint16_t index) const { return objects_.count(index) != 0; }
 
-    // An SDO upload of size bytes into bytes; a device-library result, with the CoE abort
-    // code when the module refused. Subindex 0 of a record read with more than one byte gives
-    // the whole record as a complete access does: subindex 0 in 16 bits, then the entries
-    // packed by their bit sizes.
+    // An SDO upload of size bytes into bytes (4 for size 0); a device-library result, with the
+    // CoE abort code when the module refused. Subindex 0 of a record read with more than one
+    // byte gives the whole record as a complete access does: subindex 0 in 16 bits, then the
+    // entries packed by their bit sizes.
     int16_t upload(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
-    // An SDO download of size bytes.
+    // An SDO download of size bytes; for size 0 the entry's own length of the 4 bytes given.
     int16_t download(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
 
     // For a store that keeps the writable entries over a power cycle: what there is to keep,

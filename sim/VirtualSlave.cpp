@@ -84,15 +84,19 @@ int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size
                                  uint32_t& abortCode)
 {
     abortCode = kAbortNone;
-    if (size == 0) return kKdxInvalidParameter;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
     if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index))
         return dictionary().upload(index, subindex, size, bytes, abortCode);
     const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
     if (!value) return kKdxSdoAccessFailed;
-    const size_t length = std::min<size_t>(value->size(), size);
+    if (size == 0 && value->size() > kUnsizedTransferBytes) {
+        abortCode = kAbortLengthTooHigh;
+        return kKdxSdoAccessFailed;
+    }
+    const size_t room = size == 0 ? kUnsizedTransferBytes : size;
+    const size_t length = std::min(value->size(), room);
     std::memcpy(bytes, value->data(), length);
-    std::memset(bytes + length, 0, size - length);
+    std::memset(bytes + length, 0, room - length);
     return kKdxOk;
 }
 
@@ -100,7 +104,6 @@ int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t siz
                                   uint32_t& abortCode)
 {
     abortCode = kAbortNone;
-    if (size == 0) return kKdxInvalidParameter;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
     if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index)) {
         const DictionaryCell* cell = dictionary().cell(index, subindex);

@@ -34,8 +34,9 @@ int16_t afterRoundTrip(VirtualNetwork& network, int16_t result)
 
 extern "C" {
 
-// The caller's buffer holds size bytes (at least four); the entry arrives in its bytes in
-// the order they came over the wire, so a number stands in the low bytes of data.
+// The caller's buffer holds size bytes (at least four; four for size 0, which asks for the
+// entry in its own length); the entry arrives in its bytes in the order they came over the
+// wire, so a number stands in the low bytes of data.
 int16_t KDX_GetSdoObject(uint32_t slave, uint16_t index, uint8_t subindex, uint16_t size, uint32_t* data,
                          uint32_t* abortCode)
 {

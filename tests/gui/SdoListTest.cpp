@@ -1,13 +1,16 @@
 // The SDO list: what it shows from the dictionary file, which rows it reads from the slave
 // tick by tick, and the editing path through the value entry dialog, checked on screen and
 // in the calls that reached the virtual network.
+#include "CParamDlg.h"
 #include "CSdoDlg.h"
 #include "CsdoSetDlg.h"
 #include "GuiTest.h"
+#include "NumberText.h"
 #include "StSlaveIdentify.h"
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -272,7 +275,8 @@ TEST_F(SdoListTest, WindowTooSmallForAnyRowReadsNothing)
 
 TEST_F(SdoListTest, AccessAndValueFormsDecideWhatIsPolledAndEdited)
 {
-    // 1018 is a count form; 1A03:05 unmapped; the rest are plain numbers of the module.
+    // 1018 is a count form; 1A03:05 unmapped; the rest are plain numbers of the module, the
+    // one without a size read with size 0.
     useDictionary("<EcatNetworkInfo><Slave><ProductCode>3300</ProductCode><Objects>"
                   "<Object><Index>1018</Index><Name>Identity</Name><Flags>RO</Flags><Value>&gt;4&lt;</Value>"
                   "<Type>DT1018</Type><BitSize>144</BitSize></Object>"
@@ -296,9 +300,11 @@ TEST_F(SdoListTest, AccessAndValueFormsDecideWhatIsPolledAndEdited)
     settle();
     pollOnePass();
     pollOnePass();
-    EXPECT_EQ(reads(), (std::vector<std::string>{"KDX_GetSdoObject(3, 0x1A03, 1, 4) = 0",
+    EXPECT_EQ(reads(), (std::vector<std::string>{"KDX_GetSdoObject(3, 0x8031, 0, 0) = 0",
+                                                 "KDX_GetSdoObject(3, 0x1A03, 1, 4) = 0",
+                                                 "KDX_GetSdoObject(3, 0x8031, 0, 0) = 0",
                                                  "KDX_GetSdoObject(3, 0x1A03, 1, 4) = 0"}))
-        << "only the mapping entry, once a pass";
+        << "only the entry without a size and the mapping entry, once a pass";
     EXPECT_EQ(cell("0", 3), ">4<");
 
     sim().clearLog();
@@ -307,7 +313,7 @@ TEST_F(SdoListTest, AccessAndValueFormsDecideWhatIsPolledAndEdited)
         dialogRan = true;
         static_cast<Gtk::Dialog&>(window).response(-1);
     });
-    for (const char* row : {"0", "1", "2", "3", "4", "5:0", "5:1"}) activate(row);
+    for (const char* row : {"0", "1", "2", "3", "5:0", "5:1"}) activate(row);
     pump(100);
     EXPECT_FALSE(dialogRan);
     EXPECT_TRUE(sdoCalls().empty()) << "nothing to edit, nothing read";
@@ -342,6 +348,83 @@ TEST_F(SdoListTest, EditingOffersTheSlavesValueAndShowsWhatItHoldsAfterwards)
                                                     "KDX_SetSdoObject(0, 0x8012, 1, 1, 2) = 0",
                                                     "KDX_GetSdoObject(0, 0x8012, 1, 1) = 0"}));
     EXPECT_EQ(cell(mode, 3), "2:\"Open loop with stall detection\"");
+}
+
+TEST_F(SdoListTest, EntryWithoutASizeIsReadAndWrittenWithSizeZeroInBothWindows)
+{
+    // QX-3145's homing speeds, 6099:01 and :02, have no bit size of their own in the dictionary.
+    const struct {
+        const char* window;
+        const char* button;
+        DialogId id;
+        const char* viewId;
+        const char* storeId;
+        const char* leftWidth; // written with the width the dialog was opened with, size 0
+        const char* chosenWidth; // written after choosing 32 bits
+    } windows[] = {
+        {"SDO list", "IDC_DAQ_SdoList", DialogId::SdoList, "IDC_Sdo_List_VIEW", "IDC_Sdo_List", "1000", "2000"},
+        {"parameters", "IDC_DAQ_Param", DialogId::Param, "IDC_Param_List_VIEW", "IDC_Param_List", "3000", "4000"},
+    };
+    selectSlave(2, kProductQX3145);
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        auto& window = dynamic_cast<CSdoTreeDlg&>(main().dialog(w.id));
+        auto* treeView = widget<Gtk::TreeView>(w.viewId);
+        auto treeStore = Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(builder->get_object(w.storeId));
+        click(w.button);
+        window.setTimer(-1);
+        Gtk::TreePath speeds;
+        for (const auto& row : treeStore->children()) {
+            Glib::ustring index;
+            row.get_value(0, index);
+            if (index == "6099") speeds = treeStore->get_path(row);
+        }
+        ASSERT_FALSE(speeds.empty());
+        Gtk::TreePath switchSpeed = speeds;
+        switchSpeed.push_back(0);
+        ASSERT_TRUE(treeView->expand_row(speeds, false));
+        treeView->scroll_to_row(switchSpeed, 0.5);
+        settleView(*treeView);
+        window.UpdateList.clear();
+        sim().clearLog();
+        do window.OnTimer();
+        while (!window.UpdateList.empty());
+        const std::vector<std::string> polled = reads();
+        for (const char* read : {"KDX_GetSdoObject(2, 0x6099, 1, 0) = 0", "KDX_GetSdoObject(2, 0x6099, 2, 0) = 0"})
+            EXPECT_NE(std::find(polled.begin(), polled.end(), read), polled.end()) << read << " not polled";
+
+        auto cellText = [&] {
+            Glib::ustring text;
+            treeStore->get_iter(switchSpeed)->get_value(3, text);
+            return std::string(text);
+        };
+        for (const bool chooseWidth : {false, true}) {
+            const char* typed = chooseWidth ? w.chosenWidth : w.leftWidth;
+            const std::string shownBefore = cellText();
+            std::string offered;
+            ModalAction edit("Set Value", [&](Gtk::Window&) {
+                offered = widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Dec")->get_text();
+                if (chooseWidth) {
+                    // Two steps, so that the 32-bit button toggles whichever was active.
+                    widget<Gtk::RadioButton>("IDC_Sdo_S_RADIO16")->set_active(true);
+                    widget<Gtk::RadioButton>("IDC_Sdo_S_RADIO32")->set_active(true);
+                }
+                widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Dec")->set_text(typed);
+                click("IDC_Sdo_S_OK");
+            });
+            sim().clearLog();
+            treeView->set_cursor(switchSpeed);
+            treeView->row_activated(switchSpeed, *treeView->get_column(0));
+            ASSERT_TRUE(edit.done());
+            EXPECT_EQ(shownBefore.substr(shownBefore.find('(') + 1), offered + ")") << "offered as read";
+            const std::string size = chooseWidth ? "4" : "0";
+            EXPECT_EQ(sdoCalls(), (std::vector<std::string>{"KDX_GetSdoObject(2, 0x6099, 1, 0) = 0",
+                                                            "KDX_SetSdoObject(2, 0x6099, 1, " + size + ", " + typed + ") = 0",
+                                                            "KDX_GetSdoObject(2, 0x6099, 1, 0) = 0"}));
+            EXPECT_EQ(cellText(), "0x" + hex_(std::stoul(typed)) + "(" + typed + ")");
+        }
+        window.close();
+    }
 }
 
 TEST_F(SdoListTest, WiderWriteThanTheEntryIsRefusedAndTheRowShowsTheTruth)

@@ -70,7 +70,8 @@ TEST_F(SdoSetValueTest, SizesWithoutARadioButtonLeaveTheGroupAsItWas)
         SCOPED_TRACE(size);
         const Result result = runWith(-1, size, {}, [&] {
             EXPECT_TRUE(radioActive("IDC_Sdo_S_RADIO8"));
-            EXPECT_EQ(hexadecimal().get_text(), size == 0 ? "0" : std::string(2 * size, 'F'));
+            // Size 0 leaves the length to the slave: the hexadecimal shows the value's 32 bits.
+            EXPECT_EQ(hexadecimal().get_text(), std::string(size == 0 ? 8 : 2 * size, 'F'));
             click("IDC_Sdo_S_OK");
         });
         EXPECT_EQ(result, Result(0, -1, size)) << "the width stays the size given";

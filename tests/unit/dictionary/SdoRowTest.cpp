@@ -67,9 +67,12 @@ TEST(SdoRowAccess, ReadableAndWritableRows)
         {row("RW", "a<b", "0x0000(0)"), false, false},
         {row("RW", "x---", "ABC"), false, false},
         {row("RW", "ABC", "<"), true, true},
-        // nothing to read without a size
-        {row("RW", "", "0x0000(0)", ""), false, false},
-        {row("RW", "", "0x0000(0)", "0"), false, false},
+        // without a size: read and written with size 0, which leaves the length to the slave
+        {row("RW", "", "0x0000(0)", ""), true, true},
+        {row("RW", "", "0x0000(0)", "0"), true, true},
+        {row("RO", "", "", ""), true, false},
+        // a size that the library's 16-bit byte count cannot carry
+        {row("RW", "", "0x0000(0)", "524281"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("access \"" + c.row.access + "\" value \"" + valueText(c.row) + "\" size \"" + c.row.size + "\"");
@@ -106,6 +109,9 @@ TEST(SdoValue, NumbersShowTwosComplementHexAndTheDecimal)
         {0x1234, "BIT8", 1, "0x34(4660)"},  // the hex in the width, the decimal as read
         {0x7, "DINTX", 4, "0x00000007(7)"}, // type names are compared whole
         {0x12, "", 8, "0x0000000000000012(18)"},
+        // read without a size: the 32-bit buffer's digits, unpadded
+        {0xC800, "UDINT", 0, "0xC800(51200)"},
+        {0xFFFE, "INT", 0, "0xFFFFFFFE(-2)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shownValue(c.buffer, c.type, c.size, nullptr), std::optional<std::string>(c.shown))
@@ -145,6 +151,8 @@ TEST(ValueEntry, HexadecimalFollowsTheDecimalInTheWidth)
     } cases[] = {
         {"-2", 2, "FFFE"}, {"300", 1, "2C"},  {"3", 2, "3"},     {"-1", 3, "FFFFFF"},           {"-1", 4, "FFFFFFFF"},
         {"abc", 2, "0"},   {"0x10", 1, "10"}, {"65536", 2, "0"}, {"-2", 8, "FFFFFFFFFFFFFFFE"},
+        // width 0, a write that leaves the length to the slave: the value's 32 bits
+        {"51200", 0, "C800"}, {"-2", 0, "FFFFFFFE"},
     };
     for (const auto& c : cases) EXPECT_EQ(hexEntryText(c.decimal, c.width), c.hex) << c.decimal << " in " << c.width;
 }

@@ -63,9 +63,6 @@ const BadCall kBadCalls[] = {
     {"firmware path", true, [] { return KDX_FirmwareUpdate(0, "x", nullptr); }, kKdxInvalidParameter},
     {"axis position", true, [] { return KDX_MC_GetAxisActualPos(0, 0, nullptr); }, kKdxInvalidParameter},
     {"latch", true, [] { return KDX_MC_GetEncLatchCount(3, 0, &i8, nullptr); }, kKdxInvalidParameter},
-    // Transfers of no bytes
-    {"sdo read size 0", true, [] { return KDX_GetSdoObject(0, 0x1018, 2, 0, &u32, &u32b); }, kKdxInvalidParameter},
-    {"sdo write size 0", true, [] { return KDX_SetSdoObject(0, 0x1018, 2, 0, 1, &u32); }, kKdxInvalidParameter},
     // Firmware download
     {"firmware file missing", true, [] { return KDX_FirmwareUpdate(0, "QX-3110.efw", "/nonexistent/QX-3110.efw"); }, kKdxOpenFileFailed},
     // Encoder channels outside OPERATIONAL

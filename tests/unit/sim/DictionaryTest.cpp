@@ -123,8 +123,9 @@ TEST_F(Dictionary, RefusalsCarryTheCoeAbortCode)
         {"a 16-bit entry read in 4 bytes", upload(kQX3110, 0x8010, 0x01, 4), kKdxSdoAccessFailed, 0x06070010},
         {"a 32-bit entry read in 2 bytes", upload(kQX3110, 0x8020, 0x01, 2), kKdxSdoAccessFailed, 0x06070010},
         {"2 into a BOOL", download(kQX3110, 0x8000, 0x02, 1, 2), kKdxSdoAccessFailed, 0x06090030},
-        {"size 0, read", upload(kQX3110, 0x8010, 0x01, 0), kKdxInvalidParameter, 0},
-        {"size 0, write", download(kQX3110, 0x8010, 0x01, 0, 0), kKdxInvalidParameter, 0},
+        {"size 0 for a name of 7 bytes", upload(kQX3110, 0x1008, 0x00, 0), kKdxSdoAccessFailed, 0x06070012},
+        {"size 0 to a read-only entry", download(kQX3110, 0x1018, 0x02, 0, 1), kKdxSdoAccessFailed, 0x06010002},
+        {"size 0, 2 into a BOOL", download(kQX3110, 0x8000, 0x02, 0, 2), kKdxSdoAccessFailed, 0x06090030},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +134,42 @@ TEST_F(Dictionary, RefusalsCarryTheCoeAbortCode)
     }
     EXPECT_EQ(readSdo(kQX3110, 0x8010, 0x01, 2), 1500u) << "no refused write changed the entry";
     EXPECT_EQ(readSdo(kQX3110, 0x8000, 0x02, 1), 0u);
+}
+
+TEST_F(Dictionary, SizeZeroMovesTheEntryInItsOwnLengthWithinFourBytes)
+{
+    ASSERT_EQ(init(1), 6u);
+    struct Case {
+        uint16_t index;
+        uint8_t subindex;
+        uint32_t value;
+        const char* what;
+    };
+    const Case reads[] = {
+        {0x8010, 0x01, 1500, "a 16-bit number"},
+        {0x8020, 0x0A, 0x80000000, "a 32-bit number"},
+        {0x1C12, 0x01, 0, "an array element without a size of its own"},
+        {0x1018, 0x02, kProductQX3110, "the identity"},
+        {0x100A, 0x00, 0x30312E31, "a version of 4 characters"},
+        {0x1009, 0x00, 0x3330, "a string of 2"},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(c.what);
+        uint32_t data[2] = {0xDEADBEEF, 0xDEADBEEF};
+        uint32_t abortCode = 0xDEADBEEF;
+        EXPECT_EQ(KDX_GetSdoObject(kQX3110, c.index, c.subindex, 0, data, &abortCode), kKdxOk);
+        EXPECT_EQ(data[0], c.value);
+        EXPECT_EQ(data[1], 0xDEADBEEFu) << "nothing beyond the caller's 4 bytes";
+    }
+    uint32_t data[2] = {0xDEADBEEF, 0xDEADBEEF};
+    uint32_t abortCode = 0;
+    EXPECT_EQ(KDX_GetSdoObject(kQX3110, 0x1008, 0, 0, data, &abortCode), kKdxSdoAccessFailed);
+    EXPECT_EQ(data[1], 0xDEADBEEFu) << "a longer entry is refused, not cut into the buffer";
+
+    EXPECT_EQ(download(kQX3110, 0x8010, 0x01, 0, 0xFFFF07D0).result, kKdxOk) << "the entry takes its own 2 bytes";
+    EXPECT_EQ(readSdo(kQX3110, 0x8010, 0x01, 2), 2000u);
+    EXPECT_EQ(download(kQX3110, 0x1C12, 0x02, 0, 0x1A03).result, kKdxOk);
+    EXPECT_EQ(readSdo(kQX3110, 0x1C12, 0x02, 0), 0x1A03u);
 }
 
 TEST_F(Dictionary, StringsAndWholeRecordsReadUpToTheSizeAsked)
@@ -196,8 +233,9 @@ TEST_F(Dictionary, EachAnsweredTransferTakesTheMailboxRoundTrip)
         download(0, 0x8010, 1, 4, 0);
         EXPECT_EQ(KDXSIM_Now() - start, 2 * c.ms) << "a refused write is answered too";
         upload(0, 0x8010, 1, 0);
+        EXPECT_EQ(KDXSIM_Now() - start, 3 * c.ms) << "a read in the entry's own length";
         upload(1, 0x8010, 1, 2);
-        EXPECT_EQ(KDXSIM_Now() - start, 2 * c.ms) << "no time for a size 0 or a silent mailbox";
+        EXPECT_EQ(KDXSIM_Now() - start, 3 * c.ms) << "no time for a silent mailbox";
         KDXSIM_UseVirtualTime(0);
     }
     for (const char* refused : {"x", "-1", "60001"}) {

@@ -51,6 +51,35 @@ uint32_t write(ObjectDictionary& dictionary, uint16_t index, uint8_t subindex, s
     return abortCode;
 }
 
+TEST(ObjectDictionaryRules, SizeZeroTakesTheEntrysOwnLengthUpToFourBytes)
+{
+    ObjectDictionary dictionary = ObjectDictionary::of({
+        {entry("2000", "RW", "0x1234(4660)", "UINT", "16"), {}},
+        {entry("2001", "RW", "ABCDEFGH", "STRING(8)", "64"), {}},
+        {entry("2002", "RW", "0x1(1)", "BIT3", "3"), {}},
+    });
+    const Read number = read(dictionary, 0x2000, 0, 0);
+    EXPECT_EQ(number.result, kKdxOk);
+    EXPECT_EQ(number.value, 0u) << "the helper reads no byte for size 0";
+    uint8_t bytes[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    uint32_t abortCode = 0;
+    EXPECT_EQ(dictionary.upload(0x2000, 0, 0, bytes, abortCode), kKdxOk);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{0x34, 0x12, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}));
+    std::fill(bytes, bytes + 8, 0xEE);
+    EXPECT_EQ(dictionary.upload(0x2001, 0, 0, bytes, abortCode), kKdxSdoAccessFailed);
+    EXPECT_EQ(abortCode, kAbortLengthTooHigh);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), std::vector<uint8_t>(8, 0xEE)) << "nothing written";
+
+    const uint8_t value[4] = {7, 0, 0xFF, 0xFF};
+    EXPECT_EQ(dictionary.download(0x2000, 0, 0, value, abortCode), kKdxOk);
+    EXPECT_EQ(dictionary.cell(0x2000, 0)->bytes, (std::vector<uint8_t>{7, 0})) << "the bytes beyond its own are left";
+    const uint8_t tooWide[4] = {9, 0, 0, 0};
+    EXPECT_EQ(dictionary.download(0x2002, 0, 0, tooWide, abortCode), kKdxSdoAccessFailed);
+    EXPECT_EQ(abortCode, kAbortValueRangeExceeded);
+    EXPECT_EQ(dictionary.download(0x2001, 0, 0, value, abortCode), kKdxSdoAccessFailed);
+    EXPECT_EQ(abortCode, kAbortLengthTooHigh);
+}
+
 TEST(ObjectDictionaryRules, WriteOnlyEntriesAreWrittenButNotRead)
 {
     ObjectDictionary dictionary = sample();

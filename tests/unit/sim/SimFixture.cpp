@@ -82,6 +82,7 @@ uint32_t SimTest::readSdo(uint32_t slave, uint16_t index, uint8_t subindex, uint
     uint32_t abortCode = 0xDEADBEEF;
     EXPECT_EQ(KDX_GetSdoObject(slave, index, subindex, size, data, &abortCode), result)
         << "slave " << slave << " object " << std::hex << index << ":" << int(subindex);
-    // Bytes beyond the transfer stay as they were; the value is in the first size bytes.
-    return size >= 4 ? data[0] : data[0] & ((1u << (8 * size)) - 1);
+    // Bytes beyond the transfer stay as they were; the value is in the first size bytes, or in
+    // the first four for size 0.
+    return size == 0 || size >= 4 ? data[0] : data[0] & ((1u << (8 * size)) - 1);
 }

@@ -37,7 +37,7 @@ protected:
     static std::string adapterName(uint16_t adapter);
     static uint16_t alias(uint32_t slave);
     // An SDO upload of size bytes, expecting result; returns the value in the first size bytes
-    // (at most four), or 0xDEADBEEF when nothing was written.
+    // (at most four; four for size 0), or 0xDEADBEEF when nothing was written.
     static uint32_t readSdo(uint32_t slave, uint16_t index, uint8_t subindex, uint16_t size = 4,
                             int16_t result = kKdxOk);
 
