@@ -1,11 +1,25 @@
 #include "TamselKordaxLib.h"
 
+#include "SharedLibraryFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-TamselKordaxLib::TamselKordaxLib(const std::string& path)
-    : module_(std::make_unique<Glib::Module>(path, Glib::MODULE_BIND_LOCAL))
+namespace {
+
+// Loads the library unless its file is damaged; a loader would map a file cut short and
+// fault on its first touch of the missing part.
+std::unique_ptr<Glib::Module> loadLibrary(const std::string& path)
+{
+    const std::string damage = sharedLibraryDamage(path);
+    if (!damage.empty()) throw DeviceLibraryError("cannot load the device library " + path + ": " + damage);
+    return std::make_unique<Glib::Module>(path, Glib::MODULE_BIND_LOCAL);
+}
+
+} // namespace
+
+TamselKordaxLib::TamselKordaxLib(const std::string& path) : module_(loadLibrary(path))
 {
     if (!*module_)
         throw DeviceLibraryError("cannot load the device library " + path + ": " + Glib::Module::get_last_error());

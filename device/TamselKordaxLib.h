@@ -20,7 +20,8 @@ class TamselKordaxLib {
 public:
     static constexpr const char* kDefaultPath = "./KordaxMotion.dll";
 
-    // Throws DeviceLibraryError naming the file or the first missing function.
+    // Throws DeviceLibraryError naming the file (missing, damaged or no library) or the first
+    // missing function.
     explicit TamselKordaxLib(const std::string& path = kDefaultPath);
     TamselKordaxLib(const TamselKordaxLib&) = delete;
     TamselKordaxLib& operator=(const TamselKordaxLib&) = delete;
