@@ -26,8 +26,7 @@ CMaindlg::CMaindlg(Glib::RefPtr<Gtk::Builder> builder, TamselKordaxLib& lib, Clo
     connectClicked(builder_, "IDC_DAQ_SdoList", *this, &CMaindlg::OnBnClickedDAQSdoList);
     connectClicked(builder_, "IDC_DAQ_Motor", *this, &CMaindlg::OnBnClickedDAQMotor);
     connectClicked(builder_, "IDC_DAQ_Encoder", *this, &CMaindlg::OnBnClickedDAQEncoder);
-    // Closing the main window destroys it, which ends the program.
-    _maindlg->signal_delete_event().connect([](GdkEventAny*) { return false; });
+    _maindlg->signal_delete_event().connect(sigc::mem_fun(*this, &CMaindlg::onClose));
 
     placeWindow(screen);
 
@@ -69,6 +68,16 @@ Dialog& CMaindlg::dialog(DialogId id)
     case DialogId::Encoder57: return *_Encoder57Dlg;
     }
     throw std::logic_error("unknown dialog");
+}
+
+bool CMaindlg::onClose(GdkEventAny*)
+{
+    // Left to GTK, a window that gtkmm wraps is only hidden: the program would run on with
+    // nothing on screen. Deleting the wrapper destroys the window, and its destroy handler
+    // ends the main loop.
+    delete _maindlg;
+    _maindlg = nullptr;
+    return true;
 }
 
 bool CMaindlg::checkSlaveSelected()

@@ -39,6 +39,8 @@ public:
     void OnBnClickedDAQEncoder();
     // The link watch, every 100 ms; always asks to be called again.
     bool OnTimer();
+    // The window's delete-event: closing the main window destroys it, which ends the program.
+    bool onClose(GdkEventAny* event);
     // Closes every open window but the connect dialog, in the order the link watch needs.
     void closeAllDialogs();
 
