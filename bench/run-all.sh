@@ -51,7 +51,7 @@ describe() {
   case $1 in
     startup) echo "about 40 s|$source_dir/bench/startup/startup-bench.sh $build" ;;
     builder) echo "about 30 s|$build/bench/builder/builder_bench $build/run/build-netinfo $source_dir/esi" ;;
-    dictionary) echo "about 30 s|$build/bench/dictionary/sdo_list_bench $build/run" ;;
+    dictionary) echo "about 1 min|$build/bench/dictionary/sdo_list_bench $build/run" ;;
     polling) echo "about 3 min|$build/bench/polling/sdo_poll_bench" ;;
     compare-array) echo "about 15 s|$build/bench/comparearray/compare_array_bench" ;;
     long-run) [ -n "$quick" ] && echo "about 1 min|$build/bench/longrun/long_run_bench --quick" ||
