@@ -36,6 +36,16 @@ int textWidth(Gtk::Widget& widget, const char* text)
     return width;
 }
 
+// The first column also holds the expander arrows: an object's row is indented by one, a
+// sub-object's by two.
+int expanderRoom(Gtk::TreeView& view)
+{
+    constexpr int kPaddingAroundArrow = 4; // GTK's own
+    int arrow = 0;
+    view.get_style_property("expander-size", arrow);
+    return 2 * (arrow + kPaddingAroundArrow);
+}
+
 Gtk::TreeViewColumn* makeColumn(Gtk::TreeView& view, const ColumnSpec& spec, int storeColumn)
 {
     Gtk::TreeViewColumn* column = textColumn(spec.heading, storeColumn);
@@ -43,9 +53,10 @@ Gtk::TreeViewColumn* makeColumn(Gtk::TreeView& view, const ColumnSpec& spec, int
     if (spec.width > 0) {
         column->set_resizable(true);
         column->set_fixed_width(spec.width);
-    } else {
-        column->set_fixed_width(std::max(textWidth(view, spec.heading), textWidth(view, spec.widest)) + kTextMargin);
+        return column;
     }
+    const int text = std::max(textWidth(view, spec.heading), textWidth(view, spec.widest));
+    column->set_fixed_width(text + kTextMargin + (storeColumn == colIndex ? expanderRoom(view) : 0));
     return column;
 }
 
