@@ -2,6 +2,7 @@
 
 #include "FirmwareImage.h"
 #include "KdxResult.h"
+#include "Platform.h"
 #include "VirtualSlave.h"
 
 #include <glib.h>
@@ -10,23 +11,9 @@
 
 namespace {
 
-// The path in the encoding GLib opens files with.
-std::optional<std::string> fileSystemPath(const std::string& pathBytes)
-{
-#ifdef _WIN32
-    gchar* converted = g_locale_to_utf8(pathBytes.c_str(), -1, nullptr, nullptr, nullptr);
-#else
-    gchar* converted = g_convert(pathBytes.c_str(), -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
-#endif
-    if (!converted) return std::nullopt;
-    std::string path = converted;
-    g_free(converted);
-    return path;
-}
-
 std::optional<std::string> readImage(const std::string& pathBytes)
 {
-    const auto path = fileSystemPath(pathBytes);
+    const auto path = Platform::decodeFileName(pathBytes.substr(0, pathBytes.find('\0')));
     if (!path) return std::nullopt;
     gchar* contents = nullptr;
     gsize length = 0;

@@ -2,12 +2,10 @@
 // in it is hidden, so the utility can only reach what a real device library offers.
 #pragma once
 
-#if defined(_WIN32)
+#include "Platform.h"
+
 #if defined(KDX_SIM_BUILDING)
-#define SIM_EXPORT __declspec(dllexport)
+#define SIM_EXPORT PLATFORM_EXPORT
 #else
-#define SIM_EXPORT __declspec(dllimport)
-#endif
-#else
-#define SIM_EXPORT __attribute__((visibility("default")))
+#define SIM_EXPORT PLATFORM_IMPORT
 #endif

@@ -1,15 +1,13 @@
 #include "BuildNetWorkInfo.h"
 #include "EsiFixture.h"
+#include "Platform.h"
 #include "ScratchDirectory.h"
 #include "StSlaveIdentify.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 #include <cctype>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -286,12 +284,7 @@ ProgramRun runProgram(const ScratchDirectory& folder)
     fs::current_path(folder.path() / "work");
     const int status = std::system(command.c_str());
     fs::current_path(folder.path());
-#ifdef _WIN32
-    const int exitCode = status;
-#else
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return {exitCode, folder.read("out.txt"), folder.read("err.txt")};
+    return {Platform::commandExitCode(status), folder.read("out.txt"), folder.read("err.txt")};
 }
 
 TEST(BuildNetinfoProgram, PrintsTheMessagesAndTellsTheOutcomeByExitCode)

@@ -8,11 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -28,25 +23,7 @@ bool fail(std::string* error, const std::string& what)
     return false;
 }
 
-bool flushToDisk(FILE* file)
-{
-    if (std::fflush(file) != 0) return false;
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
 } // namespace
-
-bool replaceFile(const std::string& source, const std::string& target)
-{
-#ifdef _WIN32
-    g_remove(target.c_str());
-#endif
-    return g_rename(source.c_str(), target.c_str()) == 0;
-}
 
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error)
 {
@@ -65,11 +42,11 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
     if (fd < 0) return fail(error, "Cannot create a file in the folder of " + path);
     FILE* file = fdopen(fd, "wb");
     if (!file) {
-        close(fd);
+        g_close(fd, nullptr);
         g_remove(tempPath.c_str());
         return fail(error, "Cannot write " + path);
     }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() && flushToDisk(file);
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() && Platform::flushToDisk(file);
     const int savedErrno = errno;
     if (std::fclose(file) != 0 || !written) {
         errno = written ? errno : savedErrno;

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "Clock.h"
+#include "StoreCodeWord.h"
 
 #include <cstdint>
 #include <vector>
-
-// The code word the modules require in 0xF008:01 before a store: "save" in ASCII, the
-// usual store signature of CANopen devices.
-constexpr uint32_t kStoreCodeWord = 0x65766173;
 
 // SDO access to the selected slave.
 class SdoAccess {
