@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "Failure.h"
+
 #include <glib.h>
 #include <glib/gstdio.h>
 
@@ -17,11 +19,7 @@ constexpr int kBinaryFlag = O_BINARY;
 constexpr int kBinaryFlag = 0;
 #endif
 
-bool fail(std::string* error, const std::string& what)
-{
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
-}
+bool fail(std::string* error, const std::string& what) { return failWith(error, what + ": " + std::strerror(errno)); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "SlaveStateStore.h"
 
 #include "AtomicFile.h"
+#include "Failure.h"
 #include "ModuleNumbers.h"
 #include "XmlText.h"
 
@@ -82,10 +83,7 @@ PersistentSlaveState SlaveStateStore::load(const SlaveKey& key) const
 
 bool SlaveStateStore::save(const SlaveKey& key, const PersistentSlaveState& state, std::string* error) const
 {
-    if (g_mkdir_with_parents(kFolder, 0755) != 0) {
-        if (error) *error = std::string("Cannot create the folder ") + kFolder;
-        return false;
-    }
+    if (g_mkdir_with_parents(kFolder, 0755) != 0) return failWith(error, std::string("Cannot create the folder ") + kFolder);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRoot);
     if (state.alias) root.append_child("Alias").text().set(static_cast<unsigned>(*state.alias));

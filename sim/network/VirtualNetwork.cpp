@@ -1,5 +1,6 @@
 #include "VirtualNetwork.h"
 
+#include "Failure.h"
 #include "SimnetParser.h"
 
 #include <cstdio>
@@ -17,13 +18,10 @@ void VirtualNetwork::pickUpChangedSimnet()
     if (const auto described = describedByWorkingDirectory()) network_.rewire(*described);
 }
 
-bool VirtualNetwork::load(const std::string& xml, std::string& error)
+bool VirtualNetwork::load(const std::string& xml, std::string* error)
 {
     const SimnetParseResult parsed = parseSimnet(xml);
-    if (!parsed.network) {
-        error = parsed.error;
-        return false;
-    }
+    if (!parsed) return failWith(error, parsed.error);
     // The file as it is now must not take the place of the loaded text at the next call.
     simnet_.changedSinceLastLook();
     network_.rewire(*parsed.network);

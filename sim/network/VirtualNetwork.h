@@ -24,7 +24,7 @@ public:
     void pickUpChangedSimnet();
     // Takes simnet.xml text as if the file had just changed to it; false (nothing changed)
     // with the reason in error when it is not a network description.
-    bool load(const std::string& xml, std::string& error);
+    bool load(const std::string& xml, std::string* error);
     // As after a restart of the program: the working directory's description, every
     // module powered up afresh, no adapter open, nothing logged or pending, real time.
     void reset();

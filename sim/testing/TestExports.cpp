@@ -37,7 +37,7 @@ int KDXSIM_LoadNetwork(const char* xml)
         error = "no network description given";
         return -1;
     }
-    return theNetwork().load(xml, error) ? 0 : -1;
+    return theNetwork().load(xml, &error) ? 0 : -1;
 }
 
 const char* KDXSIM_LastError(void)
