@@ -44,7 +44,8 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         g_remove(tempPath.c_str());
         return fail(error, "Cannot write " + path);
     }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() && Platform::flushToDisk(file);
+    const bool written =
+        std::fwrite(content.data(), 1, content.size(), file) == content.size() && Platform::flushToDisk(file);
     const int savedErrno = errno;
     if (std::fclose(file) != 0 || !written) {
         errno = written ? errno : savedErrno;

@@ -56,7 +56,8 @@ std::vector<EntryAddress> keptEntries(uint32_t productCode, std::vector<ObjectRa
     const std::vector<ObjectRange>& ranges = model->*kept;
     std::vector<EntryAddress> entries;
     for (const EntryAddress& entry : dictionary.writableEntries())
-        if (std::any_of(ranges.begin(), ranges.end(), [&](const ObjectRange& range) { return range.holds(entry.index); }))
+        if (std::any_of(ranges.begin(), ranges.end(),
+                        [&](const ObjectRange& range) { return range.holds(entry.index); }))
             entries.push_back(entry);
     return entries;
 }

@@ -49,8 +49,8 @@ public:
 private:
     bool fail(const pugi::xml_node& element, const std::string& what)
     {
-        error_ = "Device " + std::string(device_.child_value("Type")) + ", " + where_ + ", " + element.name() +
-                 ": " + what;
+        error_ =
+            "Device " + std::string(device_.child_value("Type")) + ", " + where_ + ", " + element.name() + ": " + what;
         return false;
     }
 
@@ -89,7 +89,8 @@ private:
         cell.bytes.assign((cell.bits + 7) / 8, 0);
         if (const pugi::xml_node data = info.child("DefaultData")) {
             std::string text = data.text().get();
-            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+            text.erase(std::remove_if(text.begin(), text.end(),
+                                      [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                        text.end());
             const auto bytes = bytesOfHexText(text);
             if (!bytes) return fail(data, "\"" + text + "\" is not bytes in hexadecimal digits");
@@ -143,8 +144,9 @@ private:
             return found == infoItems.end() ? pugi::xml_node() : found->second.child("Info");
         };
         for (size_t position = 1; position < members.size(); ++position) {
-            const bool read = members[position].child("SubIdx") ? addRecordMember(members[position], infoOf(members[position]), cells)
-                                                                : addArrayElements(members[position], cells);
+            const bool read = members[position].child("SubIdx")
+                                  ? addRecordMember(members[position], infoOf(members[position]), cells)
+                                  : addArrayElements(members[position], cells);
             if (!read) return false;
         }
         return addCount(object, members.front(), infoOf(members.front()), cells);

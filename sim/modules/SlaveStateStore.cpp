@@ -68,8 +68,7 @@ PersistentSlaveState SlaveStateStore::load(const SlaveKey& key) const
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return state;
     pugi::xml_document document;
     if (!document.load_file(path.c_str()) || !document.child(kRoot)) {
-        std::fprintf(stderr, "KordaxMotion: %s is unreadable; the slave starts from its factory state\n",
-                     path.c_str());
+        std::fprintf(stderr, "KordaxMotion: %s is unreadable; the slave starts from its factory state\n", path.c_str());
         return state;
     }
     const pugi::xml_node root = document.child(kRoot);
@@ -83,7 +82,8 @@ PersistentSlaveState SlaveStateStore::load(const SlaveKey& key) const
 
 bool SlaveStateStore::save(const SlaveKey& key, const PersistentSlaveState& state, std::string* error) const
 {
-    if (g_mkdir_with_parents(kFolder, 0755) != 0) return failWith(error, std::string("Cannot create the folder ") + kFolder);
+    if (g_mkdir_with_parents(kFolder, 0755) != 0)
+        return failWith(error, std::string("Cannot create the folder ") + kFolder);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRoot);
     if (state.alias) root.append_child("Alias").text().set(static_cast<unsigned>(*state.alias));

@@ -26,8 +26,8 @@ constexpr int kQX3148 = 5;
 struct RealWorldCase {
     const char* folder; // below ../shared
     const char* file;
-    int row;            // the model the device is made: a CiA 402 drive one of ours, any other QX-3300
-    size_t objects;     // the device's dictionary objects
+    int row;        // the model the device is made: a CiA 402 drive one of ours, any other QX-3300
+    size_t objects; // the device's dictionary objects
     // The identity attributes of the device that is made ours, as the file spells them; none:
     // the device with the most dictionary objects, the first when none has any.
     const char* identity;
@@ -37,7 +37,8 @@ const RealWorldCase kCases[] = {
     {"esi-realworld", "cia402-servo-drive-a.xml", kQX3145, 582, "ProductCode=\"61935618\" RevisionNo=\"327685\""},
     {"esi-realworld", "cia402-servo-drive-b.xml", kQX3148, 81, "ProductCode=\"#x00000201\" RevisionNo=\"#x0a000002\""},
     // 150 devices in ISO-8859-1; the chosen one is far down the file.
-    {"esi-realworld", "multi-device-terminals.xml", kQX3300, 255, "ProductCode=\"#x04eb3052\" RevisionNo=\"#x00120000\""},
+    {"esi-realworld", "multi-device-terminals.xml", kQX3300, 255,
+     "ProductCode=\"#x04eb3052\" RevisionNo=\"#x00120000\""},
     {"esi-wild", "elmo-gold-servo.xml", kQX3145, 166, nullptr},
     {"esi-wild", "delta-asda-x3-servo.xml", kQX3148, 693, nullptr},
     {"esi-wild", "beckhoff-ax2xxx-servo.xml", kQX3145, 356, nullptr},
