@@ -192,12 +192,13 @@ private:
         if (!number(arrayInfo.child("LBound"), 0, first) || !number(arrayInfo.child("Elements"), 0, count) ||
             !number(array.child("BitSize"), 0, arrayBits))
             return false;
+        if (first < 0 || first > kMaxSubindex) return fail(arrayInfo.child("LBound"), "not a sub-index");
         DictionaryCell element;
         element.bits = count > 0 && arrayBits % count == 0 ? usableBits(arrayBits / count) : 0;
         element.access = accessOf(member);
         element.bytes.assign((element.bits + 7) / 8, 0);
-        for (int64_t subindex = std::max<int64_t>(first, 1); subindex < first + count && subindex <= kMaxSubindex;
-             ++subindex)
+        const int64_t end = first + std::min(count, kMaxSubindex + 1);
+        for (int64_t subindex = std::max<int64_t>(first, 1); subindex < end && subindex <= kMaxSubindex; ++subindex)
             cells[static_cast<uint8_t>(subindex)] = element;
         return true;
     }
