@@ -175,7 +175,8 @@ void appendArrayMembers(XmlFragment& out, ObjectContext& object, const pugi::xml
     const int64_t count = numberOf(elements);
     if (first < 0 || first > kMaxSubIndex) throw EsiError(describe(lowerBound) + ": not a sub-index");
     countSubEntries(object, count, member);
-    if (count > 0 && first + count - 1 > kMaxSubIndex) throw EsiError(describe(elements) + ": elements beyond sub-index 255");
+    if (count > 0 && first + count - 1 > kMaxSubIndex)
+        throw EsiError(describe(elements) + ": elements beyond sub-index 255");
     for (int64_t element = first; element < first + count; ++element) {
         out.open("SubObject");
         out.element("Subindex", object.index + ":" + subIndexText(element));

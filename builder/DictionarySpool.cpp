@@ -24,8 +24,9 @@ bool DictionarySpool::holds(int row) const
 void DictionarySpool::write(int row, const std::string& objects)
 {
     if (!file_ && !(file_ = g_fopen(path_.c_str(), "w+b"))) fail("write");
-    if (std::fseek(file_, end_, SEEK_SET) != 0 || std::fwrite(objects.data(), 1, objects.size(), file_) != objects.size())
-        fail("write");
+    const bool written = std::fseek(file_, end_, SEEK_SET) == 0 &&
+                         std::fwrite(objects.data(), 1, objects.size(), file_) == objects.size();
+    if (!written) fail("write");
     pieces_.push_back({row, end_, objects.size()});
     end_ += static_cast<long>(objects.size());
 }
@@ -36,8 +37,9 @@ void DictionarySpool::copyRow(int row, const std::function<void(const char*, siz
     for (const Piece& piece : pieces_) {
         if (piece.row != row) continue;
         buffer.resize(piece.size);
-        if (std::fseek(file_, piece.offset, SEEK_SET) != 0 || std::fread(buffer.data(), 1, piece.size, file_) != piece.size)
-            fail("read");
+        const bool read = std::fseek(file_, piece.offset, SEEK_SET) == 0 &&
+                          std::fread(buffer.data(), 1, piece.size, file_) == piece.size;
+        if (!read) fail("read");
         write(buffer.data(), piece.size);
     }
 }

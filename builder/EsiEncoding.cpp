@@ -29,7 +29,10 @@ const Layout kWideLayouts[] = {
     {std::string("<\0", 2), "UTF-16LE", 0},          {std::string("\0<", 2), "UTF-16BE", 0},
 };
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 const Layout* wideLayoutOf(const std::string& bytes)
 {
@@ -130,7 +133,8 @@ std::string wideText(const std::string& name, const std::string& bytes, const La
     std::string text =
         converted(name, bytes.data() + layout.markBytes, bytes.size() - layout.markBytes, layout.encoding);
     const std::string declared = declaredEncoding(text);
-    if (!declared.empty() && !namesWidthOf(declared, layout.encoding)) throw contradicted(name, declared, layout.encoding);
+    if (!declared.empty() && !namesWidthOf(declared, layout.encoding))
+        throw contradicted(name, declared, layout.encoding);
     return text;
 }
 
@@ -139,8 +143,9 @@ std::string wideText(const std::string& name, const std::string& bytes, const La
 std::string ebcdicText(const std::string& name, const std::string& bytes)
 {
     const size_t declarationEnd = bytes.find('\x6E'); // ">"
-    const std::string declaration =
-        declarationEnd == std::string::npos ? std::string() : converted(name, bytes.data(), declarationEnd + 1, "IBM037");
+    const std::string declaration = declarationEnd == std::string::npos
+                                        ? std::string()
+                                        : converted(name, bytes.data(), declarationEnd + 1, "IBM037");
     const std::string declared = declaredEncoding(declaration);
     if (declared.empty()) throw EsiError(name + ": written in EBCDIC without naming its code page");
     std::string text = converted(name, bytes.data(), bytes.size(), declared);

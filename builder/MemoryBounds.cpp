@@ -16,7 +16,8 @@ constexpr size_t kParseAllowance = 32 << 20;
 
 // An element of tempupload or pdo is two nodes (element and text), its name and its text.
 constexpr size_t kTreeElementBytes = 160;
-// Ten times what the largest PDO lists that makers publish take (3 MB).
+// More than twice what the largest PDO lists that makers publish are counted at: 14 MB for a
+// 3.8 MB description of measuring terminals.
 constexpr size_t kNetworkFilesAllowance = 32 << 20;
 
 size_t countChildren(const pugi::xml_node& parent, const char* name)
@@ -29,7 +30,9 @@ size_t countChildren(const pugi::xml_node& parent, const char* name)
 size_t pdoCost(const pugi::xml_node& pdo)
 {
     size_t textBytes = 0;
-    forEachElementBelow(pdo, [&textBytes](const pugi::xml_node& element) { textBytes += std::strlen(element.text().get()); });
+    forEachElementBelow(pdo, [&textBytes](const pugi::xml_node& element) {
+        textBytes += std::strlen(element.text().get());
+    });
     const size_t elements = 5 + countChildren(pdo, "Exclude") + 6 * countChildren(pdo, "Entry");
     return elements * kTreeElementBytes + textBytes;
 }
@@ -52,9 +55,9 @@ size_t networkFilesCost(const pugi::xml_node& device)
     // A sync manager: itself, Index, Direction, WatchdogMode; an op mode: itself, Desc,
     // AssignActivate (and the Desc text). A PDO goes to each file at most once: Mandatory,
     // Fixed, Default, Index, Name, its Exclude elements, and six elements for each entry.
-    size_t cost = (4 * countChildren(device, "Sm") + 3 * countChildren(device.child("Dc"), "OpMode")) * kTreeElementBytes;
-    for (const pugi::xml_node& opMode : device.child("Dc").children("OpMode"))
-        cost += std::strlen(opMode.child("Desc").text().get());
+    const pugi::xml_node dc = device.child("Dc");
+    size_t cost = (4 * countChildren(device, "Sm") + 3 * countChildren(dc, "OpMode")) * kTreeElementBytes;
+    for (const pugi::xml_node& opMode : dc.children("OpMode")) cost += std::strlen(opMode.child("Desc").text().get());
     for (const char* list : {"RxPdo", "TxPdo"})
         for (const pugi::xml_node& pdo : device.children(list)) cost += 2 * pdoCost(pdo);
     return cost;

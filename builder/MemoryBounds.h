@@ -1,7 +1,7 @@
 // What keeps a run's memory within a few times its input, whatever the descriptions hold.
-// The dictionaries go to a spool file (DictionaryOutput); the rest is bounded here. Both
-// bounds are far above what published descriptions need: the densest of them has one element
-// in 23 bytes and copies PDO lists of a few hundred kilobytes.
+// The dictionaries go to a spool file (DictionaryOutput); the rest is bounded here, well
+// above what published descriptions need: the densest of them has one element in 23 bytes,
+// and the largest PDO lists are counted at 14 MB.
 #pragma once
 
 #include <pugixml.hpp>

@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 
-#include <glib.h>
 #include <glib/gstdio.h>
 
 #include <cerrno>
@@ -125,8 +124,8 @@ void OutputFileSet::stage(const std::string& name, const std::function<void(Stag
 
 void OutputFileSet::commit()
 {
-    // A folder in the way would take the rename of the staged file, or refuse it after the
-    // files before it have been replaced.
+    // A folder in the way would refuse its rename only after the files before it have been
+    // replaced; better to say so before anything changes.
     for (const std::string& name : names_) {
         std::error_code error;
         const fs::file_status status = fs::status(fs::u8path(targetPath(name)), error);

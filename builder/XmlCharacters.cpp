@@ -17,7 +17,7 @@ void forEachXmlCharacter(const std::string& utf8, Take take)
             continue;
         }
         // GLib refuses surrogates and codes beyond U+10FFFF, which the XML parser makes of
-        // references such as &#xD800; taking the bytes one by one drops the whole sequence.
+        // references such as &#xD800;. Passing over the bytes one by one drops the sequence.
         const gunichar code = g_utf8_get_char_validated(at, end - at);
         if (code == static_cast<gunichar>(-1) || code == static_cast<gunichar>(-2)) {
             ++at;

@@ -147,19 +147,21 @@ struct HostileCase {
 
 // Six files, one per model row, that the builder builds (exit 0) or refuses (exit 2).
 const HostileCase kHostileCases[] = {
-    {"arrays of 255 elements, six files of 2.7 MB", arrayDictionaryEsi, 2'700'000},
-    {"arrays of 255 elements, sdo of 60 MB from six files of 30 KB", arrayDictionaryEsi, 30'000},
-    {"one PDO list, six files of 2.7 MB", pdoListEsi, 2'700'000},
-    {"one PDO list, six files of 0.25 MB", pdoListEsi, 250'000},
-    {"empty elements, six files of 2.7 MB", emptyElementsEsi, 2'700'000},
-    {"empty elements, six files of 2.2 MB", emptyElementsEsi, 2'200'000},
+    {"arrays, 6 x 2.7 MB", arrayDictionaryEsi, 2'700'000},
+    {"arrays, 60 MB sdo of 6 x 30 KB", arrayDictionaryEsi, 30'000},
+    {"PDO list, 6 x 2.7 MB", pdoListEsi, 2'700'000},
+    {"PDO list, 6 x 0.25 MB", pdoListEsi, 250'000},
+    {"empty elements, 6 x 2.7 MB", emptyElementsEsi, 2'700'000},
+    {"empty elements, 6 x 2.2 MB", emptyElementsEsi, 2'200'000},
 };
 
 void measureHostile(const HostileCase& c, const fs::path& folder, const std::string& builder)
 {
     fs::create_directories(folder / "ESI");
-    for (int row = 0; row < 6; ++row)
-        std::ofstream(folder / "ESI" / ("row" + std::to_string(row) + ".xml"), std::ios::binary) << c.esi(row, c.bytesPerFile);
+    for (int row = 0; row < 6; ++row) {
+        const fs::path file = folder / "ESI" / ("row" + std::to_string(row) + ".xml");
+        std::ofstream(file, std::ios::binary) << c.esi(row, c.bytesPerFile);
+    }
     const Case asCase{c.name, folder};
     const Measurement built = runWithStatus(folder, {builder}, "err.txt");
     std::string message;
@@ -207,7 +209,8 @@ int main(int argc, char** argv)
 
     for (const Case& c : cases) measure(c, builder);
     int number = 0;
-    for (const HostileCase& c : kHostileCases) measureHostile(c, scratch / ("hostile" + std::to_string(number++)), builder);
+    for (const HostileCase& c : kHostileCases)
+        measureHostile(c, scratch / ("hostile" + std::to_string(number++)), builder);
     fs::remove_all(scratch);
     return 0;
 }

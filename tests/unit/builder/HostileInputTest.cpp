@@ -44,7 +44,8 @@ std::string withoutDeclaration(const std::string& document) { return document.su
 std::string encoded(const std::string& utf8, const char* encoding)
 {
     gsize written = 0;
-    gchar* bytes = g_convert(utf8.data(), static_cast<gssize>(utf8.size()), encoding, "UTF-8", nullptr, &written, nullptr);
+    gchar* bytes =
+        g_convert(utf8.data(), static_cast<gssize>(utf8.size()), encoding, "UTF-8", nullptr, &written, nullptr);
     if (!bytes) throw std::runtime_error(std::string("the test cannot write ") + encoding);
     std::string text(bytes, written);
     g_free(bytes);
@@ -186,7 +187,8 @@ TEST(HostileInput, EndsInTheFilesOrInOneLineThatNamesTheFaultWithTheEarlierFiles
         {"array past sub-index 255", arrayFrom("250", "10"), 2,
          "./ESI/row3.xml: /EtherCATInfo/Descriptions/Devices/Device[Module]/Profile/Dictionary/DataTypes/"
          "DataType[DTARR]/ArrayInfo/Elements: elements beyond sub-index 255\n"},
-        {"array up to sub-index 255", arrayFrom("250", "6"), 0, "<Subindex>2000:FF</Subindex><Name>SubIndex00255</Name>"},
+        {"array up to sub-index 255", arrayFrom("250", "6"), 0,
+         "<Subindex>2000:FF</Subindex><Name>SubIndex00255</Name>"},
         // The three files are replaced as one
         {"pdo is a folder", describedAs("x"), 2, "Cannot replace ./pdo: it is not a file\n", "sdo",
          [](const ScratchDirectory& folder) {
