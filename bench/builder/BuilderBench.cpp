@@ -40,9 +40,11 @@ struct Measurement {
 
 double msOf(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
 
-// Runs the program in the folder with its stdout discarded and its stderr in the file named.
+// Runs the program in the folder through peak-rss-run, with its stdout discarded and its
+// stderr in the file named. The CPU time includes peak-rss-run's own (well below 1 ms).
 Measurement runWithStatus(const fs::path& folder, const std::vector<std::string>& command, const char* errFile)
 {
+    const fs::path resultFile = folder / ".peak-rss";
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -51,18 +53,21 @@ Measurement runWithStatus(const fs::path& folder, const std::vector<std::string>
         const int err = open(errFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(null, 1);
         dup2(err, 2);
-        std::vector<char*> argv;
+        std::vector<char*> argv = {const_cast<char*>(PEAK_RSS_RUN), const_cast<char*>(resultFile.c_str())};
         for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), usage.ru_maxrss, exitCode};
+    Measurement measured{ms, msOf(usage.ru_utime) + msOf(usage.ru_stime), 0, -1};
+    std::ifstream(resultFile) >> measured.exitCode >> measured.peakKb;
+    fs::remove(resultFile);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) measured.exitCode = -1;
+    return measured;
 }
 
 // Runs the program in the folder with its output discarded; exits when it fails.
@@ -148,7 +153,7 @@ struct HostileCase {
 // Six files, one per model row, that the builder builds (exit 0) or refuses (exit 2).
 const HostileCase kHostileCases[] = {
     {"arrays, 6 x 2.7 MB", arrayDictionaryEsi, 2'700'000},
-    {"arrays, 60 MB sdo of 6 x 30 KB", arrayDictionaryEsi, 30'000},
+    {"arrays, 6 x 30 KB", arrayDictionaryEsi, 30'000},
     {"PDO list, 6 x 2.7 MB", pdoListEsi, 2'700'000},
     {"PDO list, 6 x 0.25 MB", pdoListEsi, 250'000},
     {"empty elements, 6 x 2.7 MB", emptyElementsEsi, 2'700'000},
@@ -169,8 +174,11 @@ void measureHostile(const HostileCase& c, const fs::path& folder, const std::str
     const double inputMb = static_cast<double>(inputBytes(asCase)) / 1e6;
     const double peakMb = built.peakKb * 1024.0 / 1e6;
     const double limitMb = kMemoryTarget * inputMb + kAnyInputBaseMb;
-    std::fprintf(stderr, "%s, %.1f MB: exit status %d in %.0f ms, peak RSS %.1f MB%s%s\n", c.name, inputMb,
-                 built.exitCode, built.ms, peakMb, message.empty() ? "" : ": ", message.substr(0, 160).c_str());
+    std::error_code noSdo;
+    const double sdoMb = static_cast<double>(fs::file_size(folder / "sdo", noSdo)) / 1e6;
+    std::fprintf(stderr, "%s, %.1f MB: exit status %d in %.0f ms, peak RSS %.1f MB, sdo %.1f MB%s%s\n", c.name,
+                 inputMb, built.exitCode, built.ms, peakMb, noSdo ? 0.0 : sdoMb, message.empty() ? "" : ": ",
+                 message.substr(0, 160).c_str());
     printResult({std::string("builder peak RSS, ") + c.name + " (exit " + std::to_string(built.exitCode) + ")",
                  fixed(peakMb, 1) + " MB",
                  "5 x input + 64 MB",
