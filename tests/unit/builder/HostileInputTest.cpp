@@ -19,7 +19,6 @@ namespace {
 using Names = std::vector<std::string>;
 
 const Names kOutputs = {"tempupload", "sdo", "pdo"};
-const std::string kHostile = "./ESI/row3.xml";
 
 std::string earlier(const std::string& output) { return "earlier " + output + " \x01\xFF"; }
 
@@ -53,7 +52,7 @@ std::string encoded(const std::string& utf8, const char* encoding)
 }
 
 // Far more entries than the 64 MB that all dictionaries of a run may take: 4,000 objects
-// of a type that is an array of 255 elements, in 300 KB.
+// of a type that is an array of 255 elements, in about 200 KB.
 std::string arraysOf255Elements()
 {
     std::string objects;
@@ -120,7 +119,7 @@ bool holdsForbiddenCharacter(const std::string& text)
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x7F || (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')) return true;
         if (text.compare(at, 2, "&#") != 0) continue;
-        const bool hex = text[at + 2] == 'x';
+        const bool hex = text.compare(at, 3, "&#x") == 0;
         const unsigned long code = std::stoul(text.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
         if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0xD800 && code <= 0xDFFF) ||
             code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF)
