@@ -1,13 +1,12 @@
 #include "BuildNetWorkInfo.h"
+#include "BuilderProgram.h"
 #include "EsiFixture.h"
-#include "Platform.h"
 #include "ScratchDirectory.h"
 #include "StSlaveIdentify.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -269,22 +268,6 @@ TEST(BuildRun, CompleteRunOverTheProjectsEsiFiles)
     RecordingParent parent;
     ASSERT_EQ(BuildNetWorkInfo().run(parent), 0) << ::testing::PrintToString(parent.messages);
     expectCompleteStructure(folder);
-}
-
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun runProgram(const ScratchDirectory& folder)
-{
-    const std::string command = "\"" ECAT_RUN_DIR "/build-netinfo\" > ../out.txt 2> ../err.txt";
-    fs::create_directory(folder.path() / "work");
-    fs::current_path(folder.path() / "work");
-    const int status = std::system(command.c_str());
-    fs::current_path(folder.path());
-    return {Platform::commandExitCode(status), folder.read("out.txt"), folder.read("err.txt")};
 }
 
 TEST(BuildNetinfoProgram, PrintsTheMessagesAndTellsTheOutcomeByExitCode)
