@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "CConnectDlg.h"
+#include "Failure.h"
 
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -42,7 +43,7 @@ void addStyle(const std::string& css)
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-bool scaleUiDescription(ScreenValues& screen, std::string& error)
+bool scaleUiDescription(ScreenValues& screen, std::string* error)
 {
     get_screen_size(monitorRects(), screen);
     calResizeGain(screen);
@@ -50,34 +51,29 @@ bool scaleUiDescription(ScreenValues& screen, std::string& error)
     try {
         xml = Glib::file_get_contents(Application::kUiDescription);
     } catch (const Glib::FileError& e) {
-        error = std::string("cannot read ") + Application::kUiDescription + ": " + e.what().raw();
-        return false;
+        return failWith(error, std::string("cannot read ") + Application::kUiDescription + ": " + e.what().raw());
     }
     std::string scaled;
     try {
         scaled = rescaleUiDescription(xml, screen.widthGain, screen.heightGain);
     } catch (const std::runtime_error& e) {
-        error = std::string("cannot read ") + Application::kUiDescription + ": " + e.what();
-        return false;
+        return failWith(error, std::string("cannot read ") + Application::kUiDescription + ": " + e.what());
     }
     std::string writeError;
-    if (!writeFileAtomically(Application::kScaledUiDescription, scaled, &writeError)) {
-        error = "cannot write the scaled UI description: " + writeError;
-        return false;
-    }
+    if (!writeFileAtomically(Application::kScaledUiDescription, scaled, &writeError))
+        return failWith(error, "cannot write the scaled UI description: " + writeError);
     addStyle(gtk_style(screen.widthGain));
     addStyle(kExactSizesStyle);
     return true;
 }
 
-bool loadUi(std::string& error)
+bool loadUi(std::string* error)
 {
     try {
         builder = Gtk::Builder::create_from_file(Application::kScaledUiDescription);
         return true;
     } catch (const Glib::Error& e) {
-        error = std::string("cannot load ") + Application::kScaledUiDescription + ": " + e.what().raw();
-        return false;
+        return failWith(error, std::string("cannot load ") + Application::kScaledUiDescription + ": " + e.what().raw());
     }
 }
 
@@ -85,22 +81,20 @@ bool loadUi(std::string& error)
 
 namespace Application {
 
-bool start(Clock& clock, std::string& error)
+bool start(Clock& clock, std::string* error)
 {
     ScreenValues screen;
     if (!scaleUiDescription(screen, error)) return false;
     try {
         elib = std::make_unique<TamselKordaxLib>();
     } catch (const DeviceLibraryError& e) {
-        error = e.what();
-        return false;
+        return failWith(error, e.what());
     }
     if (!loadUi(error)) return false;
     try {
         Maindlg = std::make_unique<CMaindlg>(builder, *elib, clock, screen);
     } catch (const MissingWidgetError& e) {
-        error = std::string(kScaledUiDescription) + ": " + e.what();
-        return false;
+        return failWith(error, std::string(kScaledUiDescription) + ": " + e.what());
     }
     return true;
 }
@@ -116,7 +110,7 @@ int run(int argc, char** argv)
     Gtk::Main kit(argc, argv);
     static SystemClock clock;
     std::string error;
-    if (!start(clock, error)) {
+    if (!start(clock, &error)) {
         std::cerr << "ecat-utility: " << error << "\n";
         return 1;
     }

@@ -24,7 +24,7 @@ constexpr const char* kScaledUiDescription = "./IDD_DAQ_MOTION_.glade";
 // Steps 1 to 4 of the start sequence; GTK must be initialised. On a start-up failure returns
 // false with a one-line reason naming the file or function, before any window is shown.
 // The clock is the one the windows use for their waits (tests pass one that does not sleep).
-bool start(Clock& clock, std::string& error);
+bool start(Clock& clock, std::string* error);
 
 // The whole program: returns the process exit status.
 int run(int argc, char** argv);

@@ -1,14 +1,13 @@
 #include "BuildNetWorkInfo.h"
 
-#include "AtomicFile.h"
+#include "DictionarySpool.h"
 #include "NetworkInfo.h"
+#include "OutputFileSet.h"
 #include "TextFile.h"
 #include "XmlText.h"
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kEsiFolder = "./ESI/";
+const char* const kDictionarySpool = "./.sdo.spool";
 
 std::vector<std::string> folderEntries(const std::string& folder)
 {
@@ -37,44 +37,42 @@ std::string readDescription(const std::string& path)
     return text;
 }
 
-struct OutputFile {
-    const char* name;
-    const pugi::xml_document& tree;
-};
-
-std::string stagedPath(const char* name) { return std::string("./.") + name + ".new"; }
-
-void removeStaged(const std::vector<OutputFile>& files)
+// The sdo tree holds each row's header and an empty Objects element; the objects come from
+// the spool. Printed as the whole tree would be.
+void writeSdoFile(StagedFile& file, const pugi::xml_document& sdo, const DictionarySpool& spool)
 {
-    std::error_code ignored;
-    for (const OutputFile& file : files) fs::remove(fs::u8path(stagedPath(file.name)), ignored);
+    const auto writePiece = [&file](const char* data, size_t size) { file.write(data, size); };
+    file.write("<EcatNetworkInfo>");
+    int row = 0;
+    for (const pugi::xml_node& slave : sdo.document_element().children("Slave")) {
+        file.write("<Slave>");
+        for (const pugi::xml_node& child : slave.children()) {
+            if (std::strcmp(child.name(), "Objects") != 0) {
+                file.write(xmlToAsciiText(child));
+            } else if (spool.holds(row)) {
+                file.write("<Objects>");
+                spool.copyRow(row, writePiece);
+                file.write("</Objects>");
+            } else {
+                file.write("<Objects/>");
+            }
+        }
+        file.write("</Slave>");
+        ++row;
+    }
+    file.write("</EcatNetworkInfo>");
 }
 
-// All three are staged completely before any is renamed into place, so that a failure
-// leaves the earlier set of files, not a mix.
-void writeOutputFiles(const std::vector<OutputFile>& files)
-{
-    for (const OutputFile& file : files) {
-        std::string error;
-        if (!writeFileAtomically(stagedPath(file.name), xmlToAsciiText(file.tree), &error)) {
-            removeStaged(files);
-            throw std::runtime_error("Cannot write ./" + std::string(file.name) + ": " + error);
-        }
-    }
-    for (const OutputFile& file : files) {
-        if (!replaceFile(stagedPath(file.name), std::string("./") + file.name)) {
-            const std::string reason = std::strerror(errno);
-            removeStaged(files);
-            throw std::runtime_error("Cannot replace ./" + std::string(file.name) + ": " + reason);
-        }
-    }
-}
+void writeTree(StagedFile& file, const pugi::xml_document& tree) { file.write(xmlToAsciiText(tree)); }
 
 } // namespace
 
 int BuildNetWorkInfo::run(BuildParent& parent)
 {
-    NetworkInfo info;
+    OutputFileSet outputs({"tempupload", "sdo", "pdo"});
+    outputs.recoverInterruptedRun();
+    DictionarySpool dictionaries(kDictionarySpool);
+    NetworkInfo info(dictionaries);
     for (const std::string& name : folderEntries(kEsiFolder)) {
         parent.iterate();
         if (name.find(".xml") == std::string::npos) continue;
@@ -83,6 +81,9 @@ int BuildNetWorkInfo::run(BuildParent& parent)
         if (info.allFound()) break;
     }
     if (info.finish(parent) != 0) return -1;
-    writeOutputFiles({{"tempupload", info.tempupload()}, {"sdo", info.sdo()}, {"pdo", info.pdo()}});
+    outputs.stage("tempupload", [&info](StagedFile& file) { writeTree(file, info.tempupload()); });
+    outputs.stage("sdo", [&](StagedFile& file) { writeSdoFile(file, info.sdo(), dictionaries); });
+    outputs.stage("pdo", [&info](StagedFile& file) { writeTree(file, info.pdo()); });
+    outputs.commit();
     return 0;
 }

@@ -7,13 +7,15 @@
 
 class BuildNetWorkInfo {
 public:
-    // Scans ./ESI/ in the order of the directory listing, one parent.iterate() per entry, and
-    // reads the entries whose name contains ".xml" until all six models are found. Writes
-    // the three files only then and returns 0; otherwise puts one message per missing model
-    // and the folder message and returns -1, writing nothing.
+    // First puts back or removes what a killed run left (OutputFileSet.h). Scans ./ESI/ in
+    // the order of the directory listing, one parent.iterate() per entry, and reads the
+    // entries whose name contains ".xml" until all six models are found. Writes the three
+    // files only then, as one set, and returns 0; otherwise puts one message per missing
+    // model and the folder message and returns -1, writing nothing.
     // Throws EsiError, naming the file and what was wrong, for an entry that cannot be read,
-    // is not well-formed or holds a number or element that cannot be used; throws
-    // std::runtime_error when an output file cannot be written. Earlier files then stay as
-    // they were.
+    // is in an encoding that cannot be converted, is not well-formed, holds a number or
+    // element that cannot be used or would make the run outgrow its input; throws
+    // std::runtime_error when an output file cannot be written or replaced. Earlier files
+    // then stay as they were.
     int run(BuildParent& parent);
 };

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "TextFile.h"
+#include "XmlCharacters.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ std::string mappingForm(const std::string& digits, int64_t bits)
     if (subIndex.empty()) subIndex = "0";
     return "0x" + mappedIndex + ":" + filledToBits(subIndex, bits) + "," + std::to_string(length);
 }
-
-bool isXmlCharacter(unsigned code) { return code >= 0x20 || code == '\t' || code == '\n' || code == '\r'; }
 
 } // namespace
 

@@ -20,11 +20,12 @@ constexpr int64_t kMaxSubIndex = 0xFF;
 // object holds is a broken description, not a reason to fill memory.
 constexpr int64_t kMaxBitSize = 0x10000;
 
-// Far more than the dictionary of any module (ours are below 250 KB): a description whose
-// objects repeat large data types so often is broken.
+// Far more than the dictionaries of any modules (ours are below 250 KB each), for all six
+// together: a description whose objects repeat large data types so often is broken, and the
+// windows that read the sdo file would take gigabytes for it.
 constexpr size_t kMaxDictionaryBytes = 64 * 1024 * 1024;
 
-// Objects are parsed into the tree in batches of about this much text.
+// Objects are handed on in batches of about this much text.
 constexpr size_t kFragmentBytes = XmlFragment::kReservedBytes / 2;
 
 struct ObjectContext {
@@ -166,7 +167,7 @@ void appendArrayMembers(XmlFragment& out, ObjectContext& object, const pugi::xml
     const std::string access = accessOf(member);
     const std::string typeName = member.child("Type").text().get();
     const pugi::xml_node arrayType = object.types.find(typeName);
-    if (!arrayType) throw EsiError(describe(member) + ": no data type \"" + typeName + "\" for the array");
+    if (!arrayType) throw EsiError(describe(member) + ": no data type \"" + excerpt(typeName) + "\" for the array");
     const pugi::xml_node lowerBound = firstOnPath(arrayType, {"ArrayInfo", "LBound"});
     const pugi::xml_node elements = firstOnPath(arrayType, {"ArrayInfo", "Elements"});
     if (!lowerBound || !elements) throw EsiError(describe(arrayType) + ": no ArrayInfo with LBound and Elements");
@@ -174,6 +175,8 @@ void appendArrayMembers(XmlFragment& out, ObjectContext& object, const pugi::xml
     const int64_t count = numberOf(elements);
     if (first < 0 || first > kMaxSubIndex) throw EsiError(describe(lowerBound) + ": not a sub-index");
     countSubEntries(object, count, member);
+    if (count > 0 && first + count - 1 > kMaxSubIndex)
+        throw EsiError(describe(elements) + ": elements beyond sub-index 255");
     for (int64_t element = first; element < first + count; ++element) {
         out.open("SubObject");
         out.element("Subindex", object.index + ":" + subIndexText(element));
@@ -237,17 +240,16 @@ void writeDictionaryHeader(MatchedSlave& slave)
 void writeDictionary(MatchedSlave& slave)
 {
     const DataTypeIndex types(slave.device);
-    const pugi::xml_node objects = slave.sdo.child("Objects");
     XmlFragment out;
-    size_t flushedBytes = 0;
     forEachElementBelow(slave.device, [&](const pugi::xml_node& element) {
         if (!isChildStep(element, "Objects", "Object")) return;
         appendObject(out, types, element);
-        if (flushedBytes + out.size() > kMaxDictionaryBytes)
-            throw EsiError(describe(slave.device) + ": the dictionary is too large");
+        if (slave.dictionary.bytes() + out.size() > kMaxDictionaryBytes)
+            throw EsiError(describe(slave.device) + ": the dictionary is too large (all dictionaries together pass " +
+                           std::to_string(kMaxDictionaryBytes >> 20) + " MB)");
         if (out.size() <= kFragmentBytes) return;
-        flushedBytes += out.size();
-        out.flushTo(objects);
+        slave.dictionary.append(slave.row, out.text());
+        out.clear();
     });
-    out.flushTo(objects);
+    slave.dictionary.append(slave.row, out.text());
 }

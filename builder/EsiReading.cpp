@@ -1,11 +1,19 @@
 #include "EsiReading.h"
 
 #include "NumberText.h"
+#include "XmlCharacters.h"
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Messages stay a line: values are cut, and paths deeper than any description keep their
+// first and last steps.
+constexpr size_t kQuotedCharacters = 200;
+constexpr size_t kFirstSteps = 4;
+constexpr size_t kLastSteps = 12;
 
 std::string withoutHexMarks(const std::string& text)
 {
@@ -30,14 +38,14 @@ pugi::xml_node firstOnPath(const pugi::xml_node& from, const char* const* name, 
     return pugi::xml_node();
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) { return "\"" + excerpt(text) + "\""; }
 
 // The text that tells one sibling from another in an error message.
 std::string markOf(const pugi::xml_node& element)
 {
     for (const char* key : {"Index", "Name", "Type"}) {
         const pugi::xml_node child = element.child(key);
-        if (child && child.text().get()[0] != '\0') return std::string("[") + child.text().get() + "]";
+        if (child && child.text().get()[0] != '\0') return "[" + excerpt(child.text().get()) + "]";
     }
     return std::string();
 }
@@ -84,10 +92,26 @@ pugi::xml_node firstOnPath(const pugi::xml_node& from, std::initializer_list<con
 
 std::string describe(const pugi::xml_node& element)
 {
-    std::string path;
+    std::vector<pugi::xml_node> steps;
     for (pugi::xml_node step = element; step && step.type() == pugi::node_element; step = step.parent())
-        path = "/" + std::string(step.name()) + markOf(step) + path;
+        steps.push_back(step);
+    std::string path;
+    for (size_t i = steps.size(); i-- > 0;) {
+        if (i == kLastSteps - 1 && steps.size() > kFirstSteps + kLastSteps) path += "/...";
+        if (i >= kLastSteps && i < steps.size() - kFirstSteps) continue;
+        path += "/" + excerpt(steps[i].name()) + markOf(steps[i]);
+    }
     return path;
+}
+
+std::string excerpt(const std::string& text)
+{
+    size_t characters = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue; // inside a UTF-8 sequence
+        if (characters++ == kQuotedCharacters) return text.substr(0, at) + "...";
+    }
+    return text;
 }
 
 std::string upperCase(std::string text)
@@ -105,7 +129,8 @@ bool startsWithIgnoringCase(const std::string& text, const char* prefix)
 pugi::xml_node appendText(pugi::xml_node parent, const char* name, const std::string& text)
 {
     pugi::xml_node child = parent.append_child(name);
-    if (!text.empty()) child.text().set(text.c_str());
+    const std::string kept = xmlCharactersOnly(text);
+    if (!kept.empty()) child.text().set(kept.c_str());
     return child;
 }
 

@@ -26,13 +26,19 @@ std::string usedText(const pugi::xml_node& element);
 pugi::xml_node firstOnPath(const pugi::xml_node& from, std::initializer_list<const char*> names);
 
 // Where an element sits, for error messages: its path from the root, each step
-// that has an Index, a Name or a Type child marked with that text (Object[#x1018]).
+// that has an Index, a Name or a Type child marked with that text (Object[#x1018]). A path
+// deeper than any description keeps its first and last steps.
 std::string describe(const pugi::xml_node& element);
+
+// A text of the file as messages quote it: at most 200 characters, then "..." when cut, so
+// that a message stays a line however large the text.
+std::string excerpt(const std::string& text);
 
 std::string upperCase(std::string text);
 bool startsWithIgnoringCase(const std::string& text, const char* prefix);
 
-// Appends a child element holding text; an empty text gives the short form <Name/>.
+// Appends a child element holding the text without the characters XML cannot carry; an
+// empty text gives the short form <Name/>.
 pugi::xml_node appendText(pugi::xml_node parent, const char* name, const std::string& text);
 
 // The first element below root, in document order, for which found(element) holds; an

@@ -2,6 +2,7 @@
 // each of the three trees. The steps that fill those elements all work on one of these.
 #pragma once
 
+#include "DictionaryOutput.h"
 #include "SlaveTypes.h"
 #include "StSlaveIdentify.h"
 
@@ -14,5 +15,6 @@ struct MatchedSlave {
     pugi::xml_node tempupload;
     pugi::xml_node sdo;
     pugi::xml_node pdo;
+    DictionaryOutput& dictionary; // where the row's Object elements go
     SlaveType type = SLAVE_TYPE_GENERIC;
 };

@@ -1,11 +1,14 @@
 #include "NetworkInfo.h"
 
 #include "Dictionary.h"
+#include "EsiEncoding.h"
 #include "EsiReading.h"
 #include "FixedPdoLayout.h"
+#include "MemoryBounds.h"
 #include "SlaveSettings.h"
 #include "SyncManagers.h"
 #include "TextFile.h"
+#include "XmlFragment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,15 +68,26 @@ bool describesRow(const pugi::xml_node& device, const StSlaveIdentify& models, i
 
 } // namespace
 
-NetworkInfo::NetworkInfo()
+void NetworkInfo::SdoTreeOutput::write(int row, const std::string& objects)
+{
+    appendXmlText(slaveOf(sdo_, row).child("Objects"), objects);
+}
+
+NetworkInfo::NetworkInfo() : NetworkInfo(sdoTree_) {}
+
+NetworkInfo::NetworkInfo(DictionaryOutput& dictionaries) : dictionaries_(dictionaries)
 {
     for (pugi::xml_document* tree : {&tempupload_, &sdo_, &pdo_}) makeEmptySlaves(*tree, models_.cnt);
 }
 
 void NetworkInfo::addSource(const std::string& name, std::string text)
 {
+    inputBytes_ += text.size();
+    text = esiTextInUtf8(name, std::move(text));
+    checkParseCost(name, text);
     pugi::xml_document esi;
-    const pugi::xml_parse_result parsed = esi.load_buffer_inplace(&text[0], text.size(), kParseOptions);
+    const pugi::xml_parse_result parsed =
+        esi.load_buffer_inplace(&text[0], text.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         throw EsiError(name + ": not well-formed XML at line " + std::to_string(lineAtOffset(text, parsed.offset)) + ": " +
                        parsed.description());
@@ -109,7 +123,11 @@ void NetworkInfo::addDocument(const pugi::xml_document& esi)
 
 void NetworkInfo::matchDevice(int row, const pugi::xml_node& device)
 {
-    MatchedSlave slave{models_, row, device, slaveOf(tempupload_, row), slaveOf(sdo_, row), slaveOf(pdo_, row)};
+    networkFilesBytes_ += networkFilesCost(device);
+    if (networkFilesBytes_ > networkFilesAllowance(inputBytes_))
+        throw EsiError(describe(device) + ": the sync managers and PDO lists are too large for the network files");
+    MatchedSlave slave{models_,           row, device, slaveOf(tempupload_, row), slaveOf(sdo_, row),
+                       slaveOf(pdo_, row), dictionaries_};
     writeIdentity(slave);
     writeDictionaryHeader(slave);
     writeSlaveType(slave);

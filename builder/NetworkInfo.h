@@ -15,6 +15,7 @@
 #pragma once
 
 #include "BuildParent.h"
+#include "DictionaryOutput.h"
 #include "EsiError.h"
 #include "StSlaveIdentify.h"
 
@@ -30,14 +31,18 @@ struct EsiSource {
 
 class NetworkInfo {
 public:
+    // The dictionaries go into the sdo tree.
     NetworkInfo();
+    // The dictionaries go to this output; each sdo Slave then ends in an empty Objects element.
+    explicit NetworkInfo(DictionaryOutput& dictionaries);
     NetworkInfo(const NetworkInfo&) = delete;
     NetworkInfo& operator=(const NetworkInfo&) = delete;
 
     // Matches the devices of one ESI text to the rows that are not yet found and fills their
     // Slave elements; the first matching device wins. Texts that are no ESI document of a
-    // vendor in the table are passed over. Throws EsiError, naming the source, for a text
-    // that is not well-formed XML or holds a number or element the builder cannot use.
+    // vendor in the table are passed over. Throws EsiError, naming the source, for a text in
+    // an encoding that cannot be read, that is not well-formed XML, holds a number or element
+    // the builder cannot use, or would make the run's memory outgrow its input.
     void addSource(const std::string& name, std::string text);
 
     bool allFound() const;
@@ -55,6 +60,18 @@ public:
     pugi::xml_node sdoSlave(int row) const;
 
 private:
+    // Appends the Object elements to a row's Objects element of the sdo tree.
+    class SdoTreeOutput : public DictionaryOutput {
+    public:
+        explicit SdoTreeOutput(const pugi::xml_document& sdo) : sdo_(sdo) {}
+
+    protected:
+        void write(int row, const std::string& objects) override;
+
+    private:
+        const pugi::xml_document& sdo_;
+    };
+
     void addDocument(const pugi::xml_document& esi);
     void matchDevice(int row, const pugi::xml_node& device);
 
@@ -62,6 +79,10 @@ private:
     pugi::xml_document tempupload_;
     pugi::xml_document sdo_;
     pugi::xml_document pdo_;
+    SdoTreeOutput sdoTree_{sdo_};
+    DictionaryOutput& dictionaries_;
+    size_t inputBytes_ = 0;        // of the sources added so far
+    size_t networkFilesBytes_ = 0; // what tempupload and pdo may take for the rows matched so far
 };
 
 // Adds the sources in order, one parent.iterate() before each, until all six models are

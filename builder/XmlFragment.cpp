@@ -1,5 +1,7 @@
 #include "XmlFragment.h"
 
+#include "XmlCharacters.h"
+
 #include <stdexcept>
 
 namespace {
@@ -7,25 +9,6 @@ namespace {
 // Texts keep every character, white space and line ends included.
 constexpr unsigned kParseOptions =
     (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata;
-
-void appendEscaped(std::string& xml, const std::string& text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            xml += "&amp;";
-            break;
-        case '<':
-            xml += "&lt;";
-            break;
-        case '>':
-            xml += "&gt;";
-            break;
-        default:
-            xml += c;
-        }
-    }
-}
 
 } // namespace
 
@@ -47,21 +30,24 @@ void XmlFragment::close(const char* name)
 
 void XmlFragment::element(const char* name, const std::string& text)
 {
-    if (text.empty()) {
-        xml_ += '<';
-        xml_ += name;
-        xml_ += "/>";
+    const size_t start = xml_.size();
+    open(name);
+    const size_t textStart = xml_.size();
+    appendAsciiCharacterData(xml_, text);
+    if (xml_.size() > textStart) {
+        close(name);
         return;
     }
-    open(name);
-    appendEscaped(xml_, text);
-    close(name);
+    // Nothing of the text is left: the short form.
+    xml_.resize(start);
+    xml_ += '<';
+    xml_ += name;
+    xml_ += "/>";
 }
 
-void XmlFragment::flushTo(pugi::xml_node parent)
+void appendXmlText(pugi::xml_node parent, const std::string& xml)
 {
-    if (xml_.empty()) return;
-    if (!parent.append_buffer(xml_.data(), xml_.size(), kParseOptions, pugi::encoding_utf8))
-        throw std::logic_error("XmlFragment: malformed text " + xml_.substr(0, 200));
-    xml_.clear();
+    if (xml.empty()) return;
+    if (!parent.append_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8))
+        throw std::logic_error("XmlFragment: malformed text " + xml.substr(0, 200));
 }

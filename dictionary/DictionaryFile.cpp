@@ -91,8 +91,8 @@ DictionaryLoad unusable(const std::string& reason)
     return load;
 }
 
-} // namespace
-
+// The objects below one Slave element (each Object child of an Objects element, in document
+// order). False, with the reason, when an entry lacks its index or name text.
 bool readSlaveObjects(const pugi::xml_node& slave, std::vector<DictionaryObject>& objects, std::string& reason)
 {
     size_t number = 0;
@@ -103,6 +103,8 @@ bool readSlaveObjects(const pugi::xml_node& slave, std::vector<DictionaryObject>
     }
     return true;
 }
+
+} // namespace
 
 DictionaryLoad loadDictionary(uint32_t productCode, const std::string& path)
 {

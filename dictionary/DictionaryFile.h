@@ -1,7 +1,6 @@
 // The object dictionary file sdo: the dictionary of every supported model, as the network
 // description builder writes it. The SDO list and the parameter window load the selected
-// slave's part each time they open; the virtual network reads its modules' dictionaries
-// from the same structure.
+// slave's part each time they open.
 #pragma once
 
 #include <pugixml.hpp>
@@ -33,6 +32,8 @@ struct DictionaryLoad {
     Status status = Loaded;
     std::vector<DictionaryObject> objects; // only when Loaded
     std::string reason;                    // for Unusable: what is wrong, and where
+
+    explicit operator bool() const { return status == Loaded; }
 };
 
 constexpr const char* kDictionaryFile = "./sdo";
@@ -40,10 +41,6 @@ constexpr const char* kDictionaryFile = "./sdo";
 // The objects of the first Slave whose ProductCode (decimal, or hexadecimal with "0x")
 // equals the product code. The file is read whole each time.
 DictionaryLoad loadDictionary(uint32_t productCode, const std::string& path = kDictionaryFile);
-
-// The objects below one Slave element (each Object child of an Objects element, in document
-// order). False, with the reason, when an entry lacks its index or name text.
-bool readSlaveObjects(const pugi::xml_node& slave, std::vector<DictionaryObject>& objects, std::string& reason);
 
 // The text the dictionary windows show when the load failed.
 std::string loadFailureText(const DictionaryLoad& load);

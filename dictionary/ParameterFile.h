@@ -43,7 +43,9 @@ struct ParameterFileLoad {
 
     Status status = Loaded;
     std::vector<ParameterEntry> entries; // in file order; only when Loaded
-    std::string message;                 // for Refused: the text of the message box
+    std::string message;                 // for Refused: the text of the message box, naming what and where
+
+    explicit operator bool() const { return status == Loaded; }
 };
 
 // Reads a parameter file for the slave with this product code. The file is refused, with

@@ -1,6 +1,5 @@
 // Which objects of a model are its parameters: the writable configuration entries that the
-// module keeps in EEPROM. The parameter window shows only these, and the virtual modules
-// store exactly these.
+// module keeps in EEPROM. The parameter window shows only these.
 #pragma once
 
 #include "DictionaryFile.h"

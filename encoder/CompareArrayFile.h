@@ -41,6 +41,8 @@ struct CompareFileRead {
     Status status = Read;
     std::vector<CompareFileLine> lines; // only when read
     int line = 0;                       // the refused line, from 1 for the header
+
+    explicit operator bool() const { return status == Read; }
 };
 
 // The whole file's text, checked completely before any line is handed out.

@@ -265,7 +265,7 @@ int main(int argc, char** argv)
 
     SystemClock clock;
     std::string error;
-    if (!Application::start(clock, error)) {
+    if (!Application::start(clock, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

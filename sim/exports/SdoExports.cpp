@@ -1,8 +1,8 @@
 // CoE SDO upload and download.
-#include "DefaultBytes.h"
 #include "ExportCall.h"
 #include "KdxExports.h"
 #include "KdxResult.h"
+#include "LittleEndian.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -3,7 +3,7 @@
 // firmware download with.
 #include "AtomicFile.h"
 #include "FirmwareImage.h"
-#include "NumberText.h"
+#include "ModuleNumbers.h"
 
 #include <iostream>
 #include <random>
@@ -14,8 +14,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: make-firmware <product code> <version> <payload bytes> <output file>\n";
         return 2;
     }
-    const auto productCode = static_cast<uint32_t>(int_(argv[1]));
-    const auto size = static_cast<size_t>(int_(argv[3]));
+    const auto productCode = static_cast<uint32_t>(parseModuleInteger(argv[1]).value_or(0));
+    const auto size = static_cast<size_t>(parseModuleInteger(argv[3]).value_or(0));
     std::mt19937 generator(productCode);
     std::string payload(size, '\0');
     for (char& byte : payload) byte = static_cast<char>(generator() & 0xFF);

@@ -64,7 +64,8 @@ Window windowOf(pid_t pid, const std::string& title, int timeoutMs)
         Window found = 0;
         if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i)
-                if (ownedBy(children[i], pid) && titled(children[i], title) && onScreen(children[i])) found = children[i];
+                if (ownedBy(children[i], pid) && titled(children[i], title) && onScreen(children[i]))
+                    found = children[i];
             if (children) XFree(children);
         }
         if (found) return found;
@@ -97,9 +98,8 @@ std::vector<std::string> lines(const std::string& path)
 
 size_t masterStateQueries(const std::vector<std::string>& log)
 {
-    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
-        return line.rfind("KDX_GetMasterState", 0) == 0;
-    }));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [](const std::string& line) { return line.rfind("KDX_GetMasterState", 0) == 0; }));
 }
 
 TEST(Closing, MainWindowsCloseButtonEndsTheProgramWithoutAnotherLibraryCall)

@@ -62,7 +62,7 @@ bool startProgramInProcess(int& argc, char**& argv, Clock& clock)
     if (!enterGuiProcess(argc, argv)) return false;
     SimControl::instance().reset();
     std::string error;
-    if (Application::start(clock, error)) return true;
+    if (Application::start(clock, &error)) return true;
     std::cerr << error << "\n";
     return false;
 }
@@ -226,7 +226,7 @@ void AppTest::SetUp()
     testClock().sleeps.clear();
     if (!Maindlg) {
         std::string error;
-        ASSERT_TRUE(Application::start(testClock(), error)) << error;
+        ASSERT_TRUE(Application::start(testClock(), &error)) << error;
         pump(50);
     }
     main().SelAdapter = 0;

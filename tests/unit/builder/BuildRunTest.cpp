@@ -1,14 +1,11 @@
 #include "BuildNetWorkInfo.h"
+#include "BuilderProgram.h"
 #include "EsiFixture.h"
 #include "ScratchDirectory.h"
 #include "StSlaveIdentify.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 #include <cctype>
 
 namespace fs = std::filesystem;
@@ -271,27 +268,6 @@ TEST(BuildRun, CompleteRunOverTheProjectsEsiFiles)
     RecordingParent parent;
     ASSERT_EQ(BuildNetWorkInfo().run(parent), 0) << ::testing::PrintToString(parent.messages);
     expectCompleteStructure(folder);
-}
-
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-ProgramRun runProgram(const ScratchDirectory& folder)
-{
-    const std::string command = "\"" ECAT_RUN_DIR "/build-netinfo\" > ../out.txt 2> ../err.txt";
-    fs::create_directory(folder.path() / "work");
-    fs::current_path(folder.path() / "work");
-    const int status = std::system(command.c_str());
-    fs::current_path(folder.path());
-#ifdef _WIN32
-    const int exitCode = status;
-#else
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return {exitCode, folder.read("out.txt"), folder.read("err.txt")};
 }
 
 TEST(BuildNetinfoProgram, PrintsTheMessagesAndTellsTheOutcomeByExitCode)

@@ -217,11 +217,18 @@ TEST_F(Eeprom, StateFileEntriesThatDoNotReadKeepTheirDefaults)
     EXPECT_EQ(readSdo(kQX3110, 0x8010, 2, 2), 750u) << "bytes of another size";
 }
 
+// A number of 16 bits holding 1 and one of 8 bits holding 2.
+ObjectDictionary numberAndSmall()
+{
+    ObjectDictionary dictionary;
+    dictionary.add(0x2000, false, {{0, DictionaryCell{16, EntryAccess::ReadWrite, false, {1, 0}}}});
+    dictionary.add(0x2001, false, {{0, DictionaryCell{8, EntryAccess::ReadWrite, false, {2}}}});
+    return dictionary;
+}
+
 TEST(EepromImageValues, StoresReplaceOnlyTheEntriesTheyCoverAndRestoreWhatStillFits)
 {
-    const DictionaryObject number = {{"2000", "n", "RW", "0x0001(1)", "UINT", "16", {}}, {}};
-    const DictionaryObject small = {{"2001", "m", "RW", "0x02(2)", "USINT", "8", {}}, {}};
-    ObjectDictionary dictionary = ObjectDictionary::of({number, small});
+    ObjectDictionary dictionary = numberAndSmall();
     ASSERT_TRUE(dictionary.setRawBytes(0x2000, 0, {7, 0}));
     EepromImage image;
     image.keep(dictionary, {{0x2000, 0}, {0x2001, 0}, {0x2FFF, 0}});
@@ -234,7 +241,7 @@ TEST(EepromImageValues, StoresReplaceOnlyTheEntriesTheyCoverAndRestoreWhatStillF
     EXPECT_EQ(image.values().at({0x2001, 0}), std::vector<uint8_t>{9});
 
     image.set(0x2001, 0, {9, 9}); // resized by a firmware update, say
-    ObjectDictionary fresh = ObjectDictionary::of({number, small});
+    ObjectDictionary fresh = numberAndSmall();
     image.restoreInto(fresh);
     EXPECT_EQ(fresh.cell(0x2000, 0)->bytes, (std::vector<uint8_t>{7, 0}));
     EXPECT_EQ(fresh.cell(0x2001, 0)->bytes, std::vector<uint8_t>{2});

@@ -1,32 +1,55 @@
 // Parts of a module's dictionary that the six models do not show: write-only entries, sizes
 // the description leaves out, strings written shorter than their length, and what a store
-// can enumerate and set.
-#include "ObjectDictionary.h"
+// can enumerate and set. The modules read them from their ESI description.
 #include "CoeAbort.h"
-#include "DefaultBytes.h"
+#include "EsiDictionary.h"
 #include "KdxResult.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-DictionaryEntry entry(const char* index, const char* access, const char* value, const char* type, const char* bits)
-{
-    return DictionaryEntry{index, "name", access, value, type, bits, {}};
-}
+// 0x2002 is a record of two one-element arrays, 0x2003 a record without a count whose third
+// member's sub-index does not fit in a byte; 0x2000 is described twice.
+const char* const kSampleDescription = R"(<EtherCATInfo><Vendor><Id>#x544D4C</Id></Vendor><Descriptions><Devices>
+<Device><Type ProductCode="#x2000" RevisionNo="1">Sample</Type><Profile><Dictionary>
+<DataTypes>
+  <DataType><Name>ARR_A</Name><BitSize>16</BitSize><ArrayInfo><LBound>1</LBound><Elements>1</Elements></ArrayInfo></DataType>
+  <DataType><Name>ARR_B</Name><BitSize>16</BitSize><ArrayInfo><LBound>2</LBound><Elements>1</Elements></ArrayInfo></DataType>
+  <DataType><Name>DT2002</Name><BitSize>48</BitSize>
+    <SubItem><SubIdx>0</SubIdx><Name>Count</Name><Type>USINT</Type><BitSize>8</BitSize></SubItem>
+    <SubItem><Name>A</Name><Type>ARR_A</Type><BitSize>16</BitSize><Flags><Access>rw</Access></Flags></SubItem>
+    <SubItem><Name>B</Name><Type>ARR_B</Type><BitSize>16</BitSize><Flags><Access>ro</Access></Flags></SubItem>
+  </DataType>
+  <DataType><Name>DT2003</Name><BitSize>40</BitSize>
+    <SubItem><SubIdx>0</SubIdx><Name>Count</Name><Type>USINT</Type><BitSize>8</BitSize></SubItem>
+    <SubItem><SubIdx>1</SubIdx><Name>Three bits</Name><Type>BIT3</Type><BitSize>3</BitSize><Flags><Access>rw</Access></Flags></SubItem>
+    <SubItem><SubIdx>3</SubIdx><Name>Word</Name><Type>UINT</Type><BitSize>16</BitSize><Flags><Access>rw</Access></Flags></SubItem>
+    <SubItem><SubIdx>256</SubIdx><Name>Beyond</Name><Type>USINT</Type><BitSize>8</BitSize><Flags><Access>rw</Access></Flags></SubItem>
+  </DataType>
+</DataTypes>
+<Objects>
+  <Object><Index>#x2000</Index><Name>Write only</Name><Type>UINT</Type><BitSize>16</BitSize>
+    <Info><DefaultData>0500</DefaultData></Info><Flags><Access>wo</Access></Flags></Object>
+  <Object><Index>#x2001</Index><Name>Text</Name><Type>STRING(4)</Type><BitSize>32</BitSize>
+    <Info><DefaultData>4142</DefaultData></Info><Flags><Access>rw</Access></Flags></Object>
+  <Object><Index>#x2002</Index><Name>Arrays</Name><Type>DT2002</Type><BitSize>48</BitSize>
+    <Info><SubItem><Name>Count</Name><Info><DefaultData>02</DefaultData></Info></SubItem></Info>
+    <Flags><Access>rw</Access></Flags></Object>
+  <Object><Index>#x2003</Index><Name>Record</Name><Type>DT2003</Type><BitSize>40</BitSize>
+    <Info><SubItem><Name>Three bits</Name><Info><DefaultData>01</DefaultData></Info></SubItem></Info></Object>
+  <Object><Index>#x2000</Index><Name>Again</Name><Type>USINT</Type><BitSize>8</BitSize>
+    <Flags><Access>rw</Access></Flags></Object>
+</Objects>
+</Dictionary></Profile></Device>
+</Devices></Descriptions></EtherCATInfo>)";
 
 ObjectDictionary sample()
 {
-    return ObjectDictionary::of({
-        {entry("2000", "WO", "0x0005(5)", "UINT", "16"), {}},
-        {entry("2001", "RW", "AB", "STRING(4)", "32"), {}},
-        {entry("2002", "RW", ">2<", "DT2002", "48"),
-         {entry("2002:01", "RW", "", "", ""), entry("2002:02", "RO", "", "", "")}},
-        {entry("2003", "", "", "DT2003", "40"),
-         {entry("2003:01", "RW", "0x1(1)", "BIT3", "3"), entry("2003:03", "RW", "0x0000(0)", "UINT", "16"),
-          entry("2003:0100", "RW", "0x00(0)", "USINT", "8")}},
-        {entry("2000", "RW", "0x00(0)", "USINT", "8"), {}},
-    });
+    EsiReadResult read = readEsiModules(kSampleDescription);
+    EXPECT_TRUE(read) << read.error;
+    EXPECT_EQ(read.modules.size(), 1u);
+    return read.modules.empty() ? ObjectDictionary() : read.modules.front().dictionary;
 }
 
 struct Read {
@@ -53,11 +76,10 @@ uint32_t write(ObjectDictionary& dictionary, uint16_t index, uint8_t subindex, s
 
 TEST(ObjectDictionaryRules, SizeZeroTakesTheEntrysOwnLengthUpToFourBytes)
 {
-    ObjectDictionary dictionary = ObjectDictionary::of({
-        {entry("2000", "RW", "0x1234(4660)", "UINT", "16"), {}},
-        {entry("2001", "RW", "ABCDEFGH", "STRING(8)", "64"), {}},
-        {entry("2002", "RW", "0x1(1)", "BIT3", "3"), {}},
-    });
+    ObjectDictionary dictionary;
+    dictionary.add(0x2000, false, {{0, DictionaryCell{16, EntryAccess::ReadWrite, false, {0x34, 0x12}}}});
+    dictionary.add(0x2001, false, {{0, DictionaryCell{64, EntryAccess::ReadWrite, true, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}}}});
+    dictionary.add(0x2002, false, {{0, DictionaryCell{3, EntryAccess::ReadWrite, false, {1}}}});
     const Read number = read(dictionary, 0x2000, 0, 0);
     EXPECT_EQ(number.result, kKdxOk);
     EXPECT_EQ(number.value, 0u) << "the helper reads no byte for size 0";
@@ -134,31 +156,35 @@ TEST(ObjectDictionaryStore, WritableEntriesCanBeListedAndSet)
     EXPECT_EQ(dictionary.cell(0x2003, 0x00)->bytes, std::vector<uint8_t>{3});
 }
 
-TEST(DefaultForms, TextsBecomeBytes)
+// A description the modules cannot use is refused whole, naming the device, the object and
+// the element.
+TEST(EsiReading, RefusalsNameWhereTheDescriptionIsWrong)
 {
     struct Case {
-        const char* text;
-        const char* type;
-        size_t size;
-        std::vector<uint8_t> bytes;
+        const char* object;
+        const char* error;
     };
     const Case cases[] = {
-        {"0x03E8(1000)", "UINT", 2, {0xE8, 0x03}},
-        {"0xfffe(65534)", "INT", 2, {0xFE, 0xFF}},
-        {"0x00(0)", "BOOL", 1, {0}},
-        {"01", "BOOL", 1, {1}},
-        {"1A", "BIT8", 1, {0x1A}},
-        {">4<", "DT1018", 1, {4}},
-        {"0x6041:00000000,16", "UDINT", 4, {0x10, 0x00, 0x41, 0x60}},
-        {"0x7000:00000011,32", "UDINT", 4, {0x20, 0x11, 0x00, 0x70}},
-        {"----", "UDINT", 4, {0, 0, 0, 0}},
-        {"", "UDINT", 4, {0, 0, 0, 0}},
-        {"QX-3110", "STRING(7)", 7, {'Q', 'X', '-', '3', '1', '1', '0'}},
-        {"03", "STRING(4)", 4, {'0', '3', 0, 0}},
-        {"Gr\xC3\xBC\xC3\x9F", "STRING(3)", 3, {'G', 'r', 0xFC}},
-        {"0x0000000100000002(4294967298)", "ULINT", 8, {2, 0, 0, 0, 1, 0, 0, 0}},
+        {"<Object><Index>#x20G0</Index></Object>", "Device Sample, Object #x20G0, Index: \"#x20G0\" is not a number"},
+        {"<Object><Index>#x2000</Index><BitSize>16h</BitSize></Object>",
+         "Device Sample, Object #x2000, BitSize: \"16h\" is not a number"},
+        {"<Object><Index>#x2000</Index><BitSize>16</BitSize><Info><DefaultData>5</DefaultData></Info></Object>",
+         "Device Sample, Object #x2000, DefaultData: \"5\" is not bytes in hexadecimal digits"},
+        {"<Object><Index>#x2000</Index><Type>DTA</Type></Object>",
+         "Device Sample, Object #x2000, SubItem: the array type \"ARR\" has no ArrayInfo with LBound and Elements"},
     };
-    for (const Case& c : cases) EXPECT_EQ(defaultBytes(c.text, c.type, c.size), c.bytes) << c.text;
+    for (const Case& c : cases) {
+        const std::string xml = std::string("<EtherCATInfo><Descriptions><Devices><Device>"
+                                            "<Type ProductCode=\"1\" RevisionNo=\"1\">Sample</Type><Profile><Dictionary>"
+                                            "<DataTypes><DataType><Name>DTA</Name><SubItem><SubIdx>0</SubIdx></SubItem>"
+                                            "<SubItem><Type>ARR</Type></SubItem></DataType>"
+                                            "<DataType><Name>ARR</Name></DataType></DataTypes><Objects>") +
+                                c.object + "</Objects></Dictionary></Profile></Device></Devices></Descriptions></EtherCATInfo>";
+        const EsiReadResult read = readEsiModules(xml);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error, c.error);
+    }
+    EXPECT_EQ(readEsiModules("<EtherCATInfo>").error, "Start-end tags mismatch at offset 13");
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+// One module on the opened adapter: its identity, AL state, station alias, objects and
+// axes, its EEPROM store, and what it keeps over a power cycle.
+#pragma once
+
+#include "CompareTable.h"
+#include "EepromStore.h"
+#include "EncoderChannels.h"
+#include "MotionAxes.h"
+#include "ObjectDictionary.h"
+#include "SlaveDescription.h"
+#include "SlaveIdentity.h"
+#include "SlaveStateStore.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class VirtualSlave {
+public:
+    // A module just powered up: INIT, with the state it kept from an earlier session.
+    VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store);
+    // The encoder channels hold on to the slave's own compare table.
+    VirtualSlave(const VirtualSlave&) = delete;
+    VirtualSlave& operator=(const VirtualSlave&) = delete;
+
+    const SlaveDescription& description() const { return description_; }
+    const SlaveIdentity& identity() const { return identity_; }
+
+    uint16_t alias() const;
+    // Stores the alias in the slave's SII, which survives a restart; false (alias
+    // unchanged) with the reason in error when it cannot be stored.
+    bool writeAlias(uint16_t alias, std::string* error);
+
+    // Keeps the version of newly downloaded firmware, which the module then reports in its
+    // software version object, also after a restart; false with the reason when not stored.
+    bool setFirmwareVersion(const std::string& version, std::string* error);
+
+    uint32_t alState() const { return alState_; }
+    // Asks the slave for an AL state at that time on the network clock; returns the state
+    // it reached.
+    uint32_t requestState(uint32_t state, int64_t nowMs);
+
+    // Brings the module up to that time on the network clock: a store in progress that is
+    // due by then finishes. Called before every SDO transfer.
+    void advanceTo(int64_t nowMs);
+
+    // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
+    // module's abort code when it refused. Identity, name and versions come from the bus
+    // layer (so simnet.xml can change them), everything else from the model's dictionary.
+    int16_t readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode);
+    // CoE SDO download of size bytes.
+    int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
+
+    // The module's dictionary, made from its model's on first use, with the values of its
+    // EEPROM image in place of the defaults.
+    ObjectDictionary& dictionary();
+
+    // The module's encoder channels; none on a model without them.
+    EncoderChannels& encoders() { return encoders_; }
+
+    // The module's axes; none on a model without them.
+    MotionAxes& axes() { return axes_; }
+
+    // The mailbox answers from PRE-OPERATIONAL on, and never on a slave with that fault.
+    bool mailboxAnswers() const;
+
+private:
+    // Saves the changed state and takes it on; false (nothing changed) with the reason.
+    bool keep(const PersistentSlaveState& changed, std::string* error);
+
+    SlaveDescription description_;
+    SlaveIdentity identity_;
+    SlaveKey key_;
+    const SlaveStateStore& store_;
+    PersistentSlaveState persistent_;
+    uint32_t alState_;
+    std::optional<ObjectDictionary> dictionary_;
+    ObjectCompareTable compareTable_;
+    EncoderChannels encoders_;
+    MotionAxes axes_;
+    EepromStore eeprom_;
+};
