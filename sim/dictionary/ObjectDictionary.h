@@ -16,7 +16,7 @@ enum class EntryAccess { ReadOnly, ReadWrite, WriteOnly };
 constexpr size_t kUnsizedTransferBytes = 4;
 
 struct DictionaryCell {
-    uint32_t bits = 0; // 0 when the description gives no size: every transfer length mismatches
+    uint32_t bits = 0; // 0 when the description gives no size: every transfer but size 0 mismatches
     EntryAccess access = EntryAccess::ReadOnly;
     bool text = false;          // a string: transfers of up to its length pass
     std::vector<uint8_t> bytes; // bits / 8 rounded up, numbers little-endian
