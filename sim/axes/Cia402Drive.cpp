@@ -62,8 +62,7 @@ uint16_t stateBits(Cia402State state)
 
 bool supported(int8_t mode)
 {
-    return mode == Cia402Mode::kProfilePosition || mode == Cia402Mode::kProfileVelocity ||
-           mode == Cia402Mode::kHoming;
+    return mode == Cia402Mode::kProfilePosition || mode == Cia402Mode::kProfileVelocity || mode == Cia402Mode::kHoming;
 }
 
 int32_t signed32(uint32_t value) { return static_cast<int32_t>(value); }
@@ -243,9 +242,9 @@ void Cia402Drive::runProfileVelocity(const Cia402Command& command)
     if (sentVelocity_ == wanted) return;
     // A stop or a reversal still braking refuses the new velocity: it is sent again with the
     // next command.
-    const int16_t result = wanted == 0 ? axis_.stop(command.profileDeceleration)
-                                       : axis_.moveVelocity(wanted, command.profileAcceleration,
-                                                            command.profileDeceleration);
+    const int16_t result = wanted == 0
+                               ? axis_.stop(command.profileDeceleration)
+                               : axis_.moveVelocity(wanted, command.profileAcceleration, command.profileDeceleration);
     if (result == kKdxOk) sentVelocity_ = wanted;
 }
 
@@ -259,11 +258,13 @@ void Cia402Drive::runHoming(const Cia402Command& command)
     if (!rising(Control::kNewSetPoint, command) || (command.controlword & Control::kHalt)) return;
     homingsBefore_ = axis_.completedHomings();
     const auto method = static_cast<uint16_t>(static_cast<int8_t>(command.homingMethod));
-    const int16_t result = axis_.home(method, command.homingSwitchSpeed, command.homingZeroSpeed,
-                                      command.homingAcceleration, command.homingAcceleration,
-                                      signed32(command.homeOffset));
-    if (result != kKdxOk) homing_ = Homing::Failed;
-    else homing_ = axis_.state() == AxisState::Homing ? Homing::Running : Homing::Attained;
+    const int16_t result =
+        axis_.home(method, command.homingSwitchSpeed, command.homingZeroSpeed, command.homingAcceleration,
+                   command.homingAcceleration, signed32(command.homeOffset));
+    if (result != kKdxOk)
+        homing_ = Homing::Failed;
+    else
+        homing_ = axis_.state() == AxisState::Homing ? Homing::Running : Homing::Attained;
 }
 
 uint16_t Cia402Drive::modeBits() const

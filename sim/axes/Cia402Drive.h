@@ -25,19 +25,19 @@ constexpr uint16_t kCia402LimitSwitchError = 0x8612;
 // What the master asks of the axis: its command objects, each as the 32-bit pattern of its
 // bytes (the drive reads signed objects from their own width).
 struct Cia402Command {
-    uint32_t controlword = 0;          // 0x6040
-    uint32_t mode = 0;                 // 0x6060
-    uint32_t targetPosition = 0;       // 0x607A
-    uint32_t targetVelocity = 0;       // 0x60FF
-    uint32_t profileVelocity = 0;      // 0x6081
-    uint32_t profileAcceleration = 0;  // 0x6083
-    uint32_t profileDeceleration = 0;  // 0x6084
+    uint32_t controlword = 0;           // 0x6040
+    uint32_t mode = 0;                  // 0x6060
+    uint32_t targetPosition = 0;        // 0x607A
+    uint32_t targetVelocity = 0;        // 0x60FF
+    uint32_t profileVelocity = 0;       // 0x6081
+    uint32_t profileAcceleration = 0;   // 0x6083
+    uint32_t profileDeceleration = 0;   // 0x6084
     uint32_t quickStopDeceleration = 0; // 0x6085
-    uint32_t homingMethod = 0;         // 0x6098
-    uint32_t homingSwitchSpeed = 0;    // 0x6099:01
-    uint32_t homingZeroSpeed = 0;      // 0x6099:02
-    uint32_t homingAcceleration = 0;   // 0x609A, also the homing deceleration
-    uint32_t homeOffset = 0;           // 0x607C
+    uint32_t homingMethod = 0;          // 0x6098
+    uint32_t homingSwitchSpeed = 0;     // 0x6099:01
+    uint32_t homingZeroSpeed = 0;       // 0x6099:02
+    uint32_t homingAcceleration = 0;    // 0x609A, also the homing deceleration
+    uint32_t homeOffset = 0;            // 0x607C
 };
 
 // What the drive reports in its status objects.

@@ -26,8 +26,7 @@ void StepperDrive::command(const StepperCommand& command, bool operational)
         if (command.enable && !axis_.switchedOn()) axis_.servoOn(true);
         if (!command.enable && axis_.switchedOn()) axis_.servoOn(false);
         if (rising(&StepperCommand::emergencyStop, command)) axis_.stop(command.emergencyDeceleration);
-        if (rising(&StepperCommand::execute, command))
-            rejected_ = command.emergencyStop || start(command) != kKdxOk;
+        if (rising(&StepperCommand::execute, command)) rejected_ = command.emergencyStop || start(command) != kKdxOk;
         if (rising(&StepperCommand::setEncoder, command))
             setDone_ = axis_.setCounter(signed32(command.encoderValue)) == kKdxOk;
         if (rising(&StepperCommand::setPositionCounter, command))

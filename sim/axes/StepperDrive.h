@@ -49,26 +49,26 @@ struct StepperCommand {
 
 // What the axis reports; each bit a 0 or 1.
 struct StepperStatus {
-    uint32_t readyToEnable = 0; // 0x6010:01
-    uint32_t ready = 0;         // 0x6010:02
+    uint32_t readyToEnable = 0;  // 0x6010:01
+    uint32_t ready = 0;          // 0x6010:02
     uint32_t movingPositive = 0; // 0x6010:09
     uint32_t movingNegative = 0; // 0x6010:0A
-    uint32_t torqueReduced = 0; // 0x6010:0B
-    uint32_t negativeLimit = 0; // 0x6010:0C Digital input 1
-    uint32_t positiveLimit = 0; // 0x6010:0D Digital input 2
-    uint32_t standstill = 0;    // 0x6010:0F
-    uint32_t busy = 0;          // 0x6020:01
-    uint32_t inTarget = 0;      // 0x6020:02
-    uint32_t error = 0;         // 0x6020:04
-    uint32_t homeSwitch = 0;    // 0x6020:05
-    uint32_t accelerate = 0;    // 0x6020:06
-    uint32_t decelerate = 0;    // 0x6020:07
-    uint32_t softEmergency = 0; // 0x6020:08
-    uint32_t rejected = 0;      // 0x6020:09
-    uint32_t position = 0;      // 0x6020:11
-    uint32_t velocity = 0;      // 0x6020:21
-    uint32_t setDone = 0;       // 0x6000:03 Set encoder done
-    uint32_t encoderValue = 0;  // 0x6000:11
+    uint32_t torqueReduced = 0;  // 0x6010:0B
+    uint32_t negativeLimit = 0;  // 0x6010:0C Digital input 1
+    uint32_t positiveLimit = 0;  // 0x6010:0D Digital input 2
+    uint32_t standstill = 0;     // 0x6010:0F
+    uint32_t busy = 0;           // 0x6020:01
+    uint32_t inTarget = 0;       // 0x6020:02
+    uint32_t error = 0;          // 0x6020:04
+    uint32_t homeSwitch = 0;     // 0x6020:05
+    uint32_t accelerate = 0;     // 0x6020:06
+    uint32_t decelerate = 0;     // 0x6020:07
+    uint32_t softEmergency = 0;  // 0x6020:08
+    uint32_t rejected = 0;       // 0x6020:09
+    uint32_t position = 0;       // 0x6020:11
+    uint32_t velocity = 0;       // 0x6020:21
+    uint32_t setDone = 0;        // 0x6000:03 Set encoder done
+    uint32_t encoderValue = 0;   // 0x6000:11
 };
 
 class StepperDrive {

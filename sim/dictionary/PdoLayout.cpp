@@ -69,8 +69,7 @@ private:
         if (!count) return failed(hex4(pdo) + " has no count");
         for (uint32_t subindex = 1; subindex <= *count; ++subindex) {
             const auto word = numberAt(dictionary_, pdo, static_cast<uint8_t>(subindex));
-            if (!word)
-                return failed(at(pdo, 0) + " counts " + std::to_string(*count) + " entries, it holds fewer");
+            if (!word) return failed(at(pdo, 0) + " counts " + std::to_string(*count) + " entries, it holds fewer");
             if (!addEntry(*word, at(pdo, static_cast<uint8_t>(subindex)))) return false;
         }
         return true;
@@ -142,7 +141,9 @@ void copyBits(const uint8_t* source, uint32_t sourceBit, uint8_t* target, uint32
         const uint32_t from = sourceBit + i;
         const uint32_t to = targetBit + i;
         const auto mask = static_cast<uint8_t>(1u << (to % 8));
-        if (source[from / 8] & (1u << (from % 8))) target[to / 8] |= mask;
-        else target[to / 8] &= static_cast<uint8_t>(~mask);
+        if (source[from / 8] & (1u << (from % 8)))
+            target[to / 8] |= mask;
+        else
+            target[to / 8] &= static_cast<uint8_t>(~mask);
     }
 }

@@ -57,26 +57,16 @@ const UnitTables<StepperCommand, StepperStatus> kStepperObjects = {
         {&StepperCommand::homeOffset, 0x8021, 0x05},
     },
     {
-        {&StepperStatus::readyToEnable, 0x6010, 0x01},
-        {&StepperStatus::ready, 0x6010, 0x02},
-        {&StepperStatus::movingPositive, 0x6010, 0x09},
-        {&StepperStatus::movingNegative, 0x6010, 0x0A},
-        {&StepperStatus::torqueReduced, 0x6010, 0x0B},
-        {&StepperStatus::negativeLimit, 0x6010, 0x0C},
-        {&StepperStatus::positiveLimit, 0x6010, 0x0D},
-        {&StepperStatus::standstill, 0x6010, 0x0F},
-        {&StepperStatus::busy, 0x6020, 0x01},
-        {&StepperStatus::inTarget, 0x6020, 0x02},
-        {&StepperStatus::error, 0x6020, 0x04},
-        {&StepperStatus::homeSwitch, 0x6020, 0x05},
-        {&StepperStatus::accelerate, 0x6020, 0x06},
-        {&StepperStatus::decelerate, 0x6020, 0x07},
-        {&StepperStatus::softEmergency, 0x6020, 0x08},
-        {&StepperStatus::rejected, 0x6020, 0x09},
-        {&StepperStatus::position, 0x6020, 0x11},
-        {&StepperStatus::velocity, 0x6020, 0x21},
-        {&StepperStatus::setDone, 0x6000, 0x03},
-        {&StepperStatus::encoderValue, 0x6000, 0x11},
+        {&StepperStatus::readyToEnable, 0x6010, 0x01},  {&StepperStatus::ready, 0x6010, 0x02},
+        {&StepperStatus::movingPositive, 0x6010, 0x09}, {&StepperStatus::movingNegative, 0x6010, 0x0A},
+        {&StepperStatus::torqueReduced, 0x6010, 0x0B},  {&StepperStatus::negativeLimit, 0x6010, 0x0C},
+        {&StepperStatus::positiveLimit, 0x6010, 0x0D},  {&StepperStatus::standstill, 0x6010, 0x0F},
+        {&StepperStatus::busy, 0x6020, 0x01},           {&StepperStatus::inTarget, 0x6020, 0x02},
+        {&StepperStatus::error, 0x6020, 0x04},          {&StepperStatus::homeSwitch, 0x6020, 0x05},
+        {&StepperStatus::accelerate, 0x6020, 0x06},     {&StepperStatus::decelerate, 0x6020, 0x07},
+        {&StepperStatus::softEmergency, 0x6020, 0x08},  {&StepperStatus::rejected, 0x6020, 0x09},
+        {&StepperStatus::position, 0x6020, 0x11},       {&StepperStatus::velocity, 0x6020, 0x21},
+        {&StepperStatus::setDone, 0x6000, 0x03},        {&StepperStatus::encoderValue, 0x6000, 0x11},
     },
 };
 
@@ -85,51 +75,38 @@ namespace {
 // Both encoder models: the output bits of one channel, at 0x10 from the channel before. An
 // entry that QX-3300 lacks (the compare bits) reads 0 there.
 const FieldTable<EncoderCommand> kEncoderCommand = {
-    {&EncoderCommand::indexLatch, 0x7000, 0x01},
-    {&EncoderCommand::latchRising, 0x7000, 0x02},
-    {&EncoderCommand::setCounter, 0x7000, 0x03},
-    {&EncoderCommand::latchFalling, 0x7000, 0x04},
-    {&EncoderCommand::equidistantCompare, 0x7000, 0x05},
-    {&EncoderCommand::arrayCompare, 0x7000, 0x06},
-    {&EncoderCommand::compareNegative, 0x7000, 0x07},
-    {&EncoderCommand::resetLatch, 0x7000, 0x08},
-    {&EncoderCommand::counterValue, 0x7000, 0x11},
-    {&EncoderCommand::compareStart, 0x7000, 0x12},
+    {&EncoderCommand::indexLatch, 0x7000, 0x01},         {&EncoderCommand::latchRising, 0x7000, 0x02},
+    {&EncoderCommand::setCounter, 0x7000, 0x03},         {&EncoderCommand::latchFalling, 0x7000, 0x04},
+    {&EncoderCommand::equidistantCompare, 0x7000, 0x05}, {&EncoderCommand::arrayCompare, 0x7000, 0x06},
+    {&EncoderCommand::compareNegative, 0x7000, 0x07},    {&EncoderCommand::resetLatch, 0x7000, 0x08},
+    {&EncoderCommand::counterValue, 0x7000, 0x11},       {&EncoderCommand::compareStart, 0x7000, 0x12},
     {&EncoderCommand::compareInterval, 0x7000, 0x13},
 };
 
+// What both encoder models report of a channel.
+const FieldTable<EncoderStatus> kCounterStatus = {
+    {&EncoderStatus::latchValid, 0x6000, 0x01},     {&EncoderStatus::externalLatchValid, 0x6000, 0x02},
+    {&EncoderStatus::setCounterDone, 0x6000, 0x03}, {&EncoderStatus::count, 0x6000, 0x11},
+    {&EncoderStatus::latchedCount, 0x6000, 0x12},   {&EncoderStatus::latchIndex, 0x6000, 0x13},
+};
+
+// And what QX-3257 reports besides, of its external latches and position compare.
+FieldTable<EncoderStatus> compareEncoderStatus()
+{
+    FieldTable<EncoderStatus> fields = kCounterStatus;
+    fields.insert(fields.end(), {
+                                    {&EncoderStatus::compareActive, 0x6000, 0x04},
+                                    {&EncoderStatus::compareOutput, 0x6000, 0x05},
+                                    {&EncoderStatus::arrayCompareDone, 0x6000, 0x06},
+                                    {&EncoderStatus::risingEdgeCount, 0x6000, 0x14},
+                                    {&EncoderStatus::fallingEdgeCount, 0x6000, 0x15},
+                                    {&EncoderStatus::nextComparePosition, 0x6000, 0x16},
+                                });
+    return fields;
+}
+
 } // namespace
 
-const UnitTables<EncoderCommand, EncoderStatus> kCounterObjects = {
-    0x10,
-    {0x7000},
-    kEncoderCommand,
-    {
-        {&EncoderStatus::latchValid, 0x6000, 0x01},
-        {&EncoderStatus::externalLatchValid, 0x6000, 0x02},
-        {&EncoderStatus::setCounterDone, 0x6000, 0x03},
-        {&EncoderStatus::count, 0x6000, 0x11},
-        {&EncoderStatus::latchedCount, 0x6000, 0x12},
-        {&EncoderStatus::latchIndex, 0x6000, 0x13},
-    },
-};
-
+const UnitTables<EncoderCommand, EncoderStatus> kCounterObjects = {0x10, {0x7000}, kEncoderCommand, kCounterStatus};
 const UnitTables<EncoderCommand, EncoderStatus> kCompareEncoderObjects = {
-    0x10,
-    {0x7000},
-    kEncoderCommand,
-    {
-        {&EncoderStatus::latchValid, 0x6000, 0x01},
-        {&EncoderStatus::externalLatchValid, 0x6000, 0x02},
-        {&EncoderStatus::setCounterDone, 0x6000, 0x03},
-        {&EncoderStatus::compareActive, 0x6000, 0x04},
-        {&EncoderStatus::compareOutput, 0x6000, 0x05},
-        {&EncoderStatus::arrayCompareDone, 0x6000, 0x06},
-        {&EncoderStatus::count, 0x6000, 0x11},
-        {&EncoderStatus::latchedCount, 0x6000, 0x12},
-        {&EncoderStatus::latchIndex, 0x6000, 0x13},
-        {&EncoderStatus::risingEdgeCount, 0x6000, 0x14},
-        {&EncoderStatus::fallingEdgeCount, 0x6000, 0x15},
-        {&EncoderStatus::nextComparePosition, 0x6000, 0x16},
-    },
-};
+    0x10, {0x7000}, kEncoderCommand, compareEncoderStatus()};

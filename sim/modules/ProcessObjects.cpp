@@ -8,13 +8,17 @@
 
 namespace {
 
+Cia402Status statusOf(Cia402Drive& drive, const Cia402Command& command) { return drive.status(command); }
+StepperStatus statusOf(StepperDrive& drive, const StepperCommand&) { return drive.status(); }
+
 // One axis or channel as the tables see it: its drive or control, brought to the time of
 // each command and report.
-struct Cia402Axis {
-    using Command = Cia402Command;
-    using Status = Cia402Status;
+template <class Drive, class CommandValues, class StatusValues>
+struct DriveAxis {
+    using Command = CommandValues;
+    using Status = StatusValues;
     MotionAxes& axes;
-    Cia402Drive drive;
+    Drive drive;
 
     void command(const Command& command, bool operational, int64_t nowMs)
     {
@@ -24,27 +28,12 @@ struct Cia402Axis {
     Status status(const Command& command, int64_t nowMs)
     {
         axes.advanceTo(nowMs);
-        return drive.status(command);
+        return statusOf(drive, command);
     }
 };
 
-struct StepperAxis {
-    using Command = StepperCommand;
-    using Status = StepperStatus;
-    MotionAxes& axes;
-    StepperDrive drive;
-
-    void command(const Command& command, bool operational, int64_t nowMs)
-    {
-        axes.advanceTo(nowMs);
-        drive.command(command, operational);
-    }
-    Status status(const Command&, int64_t nowMs)
-    {
-        axes.advanceTo(nowMs);
-        return drive.status();
-    }
-};
+using Cia402Axis = DriveAxis<Cia402Drive, Cia402Command, Cia402Status>;
+using StepperAxis = DriveAxis<StepperDrive, StepperCommand, StepperStatus>;
 
 struct EncoderUnit {
     using Command = EncoderCommand;
@@ -123,7 +112,8 @@ std::unique_ptr<ProcessObjects> axisObjects(const UnitTables<typename Axis::Comm
                                             MotionAxes& axes)
 {
     std::vector<Axis> units;
-    for (size_t axis = 0; axis < axes.count(); ++axis) units.push_back(Axis{axes, decltype(Axis::drive)(axes.at(axis))});
+    for (size_t axis = 0; axis < axes.count(); ++axis)
+        units.push_back(Axis{axes, decltype(Axis::drive)(axes.at(axis))});
     return std::make_unique<UnitObjects<Axis>>(tables, std::move(units));
 }
 

@@ -33,5 +33,4 @@ public:
 
 // The firmware of the model with that product code, on the module's axes and channels; one
 // that has no process objects for a model without either, or outside the model list.
-std::unique_ptr<ProcessObjects> makeProcessObjects(uint32_t productCode, MotionAxes& axes,
-                                                   EncoderChannels& channels);
+std::unique_ptr<ProcessObjects> makeProcessObjects(uint32_t productCode, MotionAxes& axes, EncoderChannels& channels);

@@ -26,11 +26,23 @@ TEST_F(ProcessData, RefusedConfigurationsGiveTheirAlStatusCode)
     };
     const Case cases[] = {
         {"as powered up: the assignment names PDO 0", {}, {}, 0, 0, kAlStatusInvalidOutputMapping},
-        {"a TxPDO among the outputs", {0x1601, 0x1A03}, kStepperTx, 12, kStepperInputBytes,
+        {"a TxPDO among the outputs",
+         {0x1601, 0x1A03},
+         kStepperTx,
+         12,
+         kStepperInputBytes,
          kAlStatusInvalidOutputMapping},
-        {"an object that is no PDO", kStepperRx, {0x1A01, 0x1A02}, kStepperOutputBytes, 6,
+        {"an object that is no PDO",
+         kStepperRx,
+         {0x1A01, 0x1A02},
+         kStepperOutputBytes,
+         6,
          kAlStatusInvalidInputMapping},
-        {"excluded alternatives mapping an output twice", {0x1600, 0x1601}, kStepperTx, 16, kStepperInputBytes,
+        {"excluded alternatives mapping an output twice",
+         {0x1600, 0x1601},
+         kStepperTx,
+         16,
+         kStepperInputBytes,
          kAlStatusInvalidOutputMapping},
         {"SM2 a byte short", kStepperRx, kStepperTx, kStepperOutputBytes - 1, kStepperInputBytes,
          kAlStatusInvalidOutputConfiguration},
@@ -106,8 +118,11 @@ TEST_F(ProcessData, SdoDownloadsToProcessObjectsActAsProcessDataDoes)
     for (uint32_t controlword : {0x06u, 0x07u, 0x0Fu}) ASSERT_EQ(module.sdoWrite(0x7040, 0, 2, controlword), kKdxOk);
     module.run(1);
     EXPECT_EQ(module.get(0x7041, 0) & 0x6F, 0x27u) << "operation enabled";
-    for (const auto& [index, size, value] : {std::tuple<uint16_t, uint16_t, uint32_t>{0x7060, 1, 1}, {0x7081, 4, 51200},
-                                             {0x7083, 4, 512000}, {0x7084, 4, 512000}, {0x707A, 4, 3000},
+    for (const auto& [index, size, value] : {std::tuple<uint16_t, uint16_t, uint32_t>{0x7060, 1, 1},
+                                             {0x7081, 4, 51200},
+                                             {0x7083, 4, 512000},
+                                             {0x7084, 4, 512000},
+                                             {0x707A, 4, 3000},
                                              {0x7040, 2, 0x1F}})
         ASSERT_EQ(module.sdoWrite(index, 0, size, value), kKdxOk);
     ASSERT_TRUE(module.runUntil(0x7041, 0, 1u << 10, 1u << 10, 1000));

@@ -124,8 +124,8 @@ TEST_F(ProcessData, StepperHomesWithItsPosFeaturesAndSetsTheCounter)
     Stepper stepper(settings);
     stepper.enable();
     const uint16_t features = at(0x8021);
-    for (const auto& [subindex, size, value] : {std::tuple<uint8_t, uint16_t, uint32_t>{1, 1, 17}, {2, 4, 51200},
-                                                {3, 4, 5120}, {4, 4, 512000}, {5, 4, 250}})
+    for (const auto& [subindex, size, value] :
+         {std::tuple<uint8_t, uint16_t, uint32_t>{1, 1, 17}, {2, 4, 51200}, {3, 4, 5120}, {4, 4, 512000}, {5, 4, 250}})
         ASSERT_EQ(stepper.sdoWrite(features, subindex, size, value), kKdxOk);
     stepper.execute(StepperStart::Homing, 0, 0);
     EXPECT_EQ(stepper.axis().state(), AxisState::Homing);
