@@ -62,7 +62,7 @@ public:
     {
         for (size_t unit = 0; unit < units_.size(); ++unit)
             for (const auto& field : tables_.status)
-                if (field.index + offset(unit) == index) return true;
+                if (static_cast<uint16_t>(field.index + offset(unit)) == index) return true;
         return false;
     }
 
@@ -91,7 +91,7 @@ private:
     {
         for (size_t unit = 0; unit < units_.size(); ++unit)
             for (uint16_t object : tables_.commandObjects)
-                if (object + offset(unit) == index) return unit;
+                if (static_cast<uint16_t>(object + offset(unit)) == index) return unit;
         return units_.size();
     }
 

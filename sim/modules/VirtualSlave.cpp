@@ -1,6 +1,5 @@
 #include "VirtualSlave.h"
 
-#include "AlStatusCodes.h"
 #include "CoeAbort.h"
 #include "CommunicationObjects.h"
 #include "KdxApi.h"

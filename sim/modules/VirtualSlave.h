@@ -45,8 +45,8 @@ public:
     uint32_t requestState(uint32_t state, int64_t nowMs);
 
     // Brings the module up to that time on the network clock: a store in progress that is
-    // due by then finishes, and SDO transfers after it see the axes and channels as they are
-    // then. Called before every SDO transfer.
+    // due by then finishes, and from SAFE-OPERATIONAL on the status objects that SDO uploads
+    // read show the axes and channels as they are then. Called before every SDO transfer.
     void advanceTo(int64_t nowMs);
 
     // Process data. Before asking for SAFE-OPERATIONAL, a front that exchanges process data
