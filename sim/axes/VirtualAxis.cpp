@@ -102,11 +102,13 @@ int16_t VirtualAxis::moveVelocity(int32_t velocity, uint32_t acceleration, uint3
                        deceleration);
 }
 
-int16_t VirtualAxis::stop()
+int16_t VirtualAxis::stop() { return stop(static_cast<uint32_t>(lastDeceleration_)); }
+
+int16_t VirtualAxis::stop(uint32_t deceleration)
 {
     if (state_ == AxisState::ErrorStop) return kKdxAxisError;
     if (!moving()) return kKdxOk;
-    profile_ = {0, 0, lastDeceleration_};
+    profile_ = {0, 0, validRate(deceleration) ? double(deceleration) : lastDeceleration_};
     state_ = AxisState::Stopping;
     followVelocity(0);
     return kKdxOk;
@@ -120,21 +122,33 @@ int16_t VirtualAxis::resetError()
 
 int16_t VirtualAxis::resetCounter(bool encoder, bool position)
 {
-    if (state_ == AxisState::ErrorStop) return kKdxAxisError;
-    if (moving()) return kKdxInvalidAxisState;
-    if (encoder || position) counterZero_ = position_;
+    if (!encoder && !position) return refusalToSetCounter();
+    return setCounter(0);
+}
+
+int16_t VirtualAxis::setCounter(int32_t value)
+{
+    if (const int16_t refused = refusalToSetCounter()) return refused;
+    counterZero_ = position_ - value;
     return kKdxOk;
 }
 
+int16_t VirtualAxis::refusalToSetCounter() const
+{
+    if (state_ == AxisState::ErrorStop) return kKdxAxisError;
+    return moving() ? kKdxInvalidAxisState : kKdxOk;
+}
+
 int16_t VirtualAxis::home(uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration,
-                          uint32_t deceleration)
+                          uint32_t deceleration, int32_t offset)
 {
     if (const int16_t refused = refusalToMove()) return refused;
     if (moving()) return kKdxAxisBusy;
     const std::optional<HomingPlan> plan = homingPlan(productCode_, method);
     if (!plan) return kKdxHomeMethodNotSupported;
+    homeOffset_ = offset;
     if (plan->target == HomingSwitch::None) {
-        counterZero_ = position_;
+        finishHoming();
         return kKdxOk;
     }
     if (!validSpeed(switchSpeed) || !validSpeed(zeroSpeed) || !validRate(acceleration) || !validRate(deceleration))
@@ -183,6 +197,7 @@ void VirtualAxis::followVelocity(double velocity)
 void VirtualAxis::cycle()
 {
     const double before = position_;
+    const double speedBefore = std::abs(velocity_);
     const bool landing = goal_ == Goal::Position && landsThisCycle();
     if (landing) {
         position_ = target_;
@@ -191,6 +206,7 @@ void VirtualAxis::cycle()
         velocity_ = nextVelocity();
         position_ += velocity_ * kCycleSeconds;
     }
+    speedTrend_ = static_cast<int>(sign(std::abs(velocity_) - speedBefore));
     if (runsIntoLimit(position_ - before)) return halt(AxisState::ErrorStop);
     if (state_ == AxisState::Homing) return followHoming(before);
     const bool stopped = goal_ == Goal::Velocity && target_ == 0 && velocity_ == 0;
@@ -261,13 +277,15 @@ void VirtualAxis::followHoming(double before)
 
 void VirtualAxis::finishHoming()
 {
-    counterZero_ = position_;
+    counterZero_ = position_ - homeOffset_;
+    ++completedHomings_;
     halt(AxisState::StandStill);
 }
 
 void VirtualAxis::halt(AxisState state)
 {
     velocity_ = 0;
+    speedTrend_ = 0;
     goal_ = Goal::None;
     state_ = state;
 }

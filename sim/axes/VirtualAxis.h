@@ -53,6 +53,15 @@ public:
     int32_t actualVelocity() const;
     AxisState state() const { return state_; }
     uint16_t inputs() const;
+    // Whether the drive's power is on: from switching on until switching off or losing the
+    // process data; an ErrorStop keeps it as it was.
+    bool switchedOn() const { return powered_; }
+    // Whether the drive runs a command: moving, homing or stopping.
+    bool moving() const;
+    // 1 while the last drive cycle sped the axis up, -1 while it slowed down, else 0.
+    int speedTrend() const { return speedTrend_; }
+    // Homing runs that found their home, since power-up.
+    uint32_t completedHomings() const { return completedHomings_; }
 
     // Each command acts at the time of the last advance and returns a device-library result.
     int16_t servoOn(bool on);
@@ -60,10 +69,15 @@ public:
     int16_t moveRelative(uint32_t velocity, uint32_t acceleration, uint32_t deceleration, int32_t distance);
     int16_t moveVelocity(int32_t velocity, uint32_t acceleration, uint32_t deceleration);
     int16_t stop();
+    // A stop that brakes at this deceleration (the last command's when it is out of range).
+    int16_t stop(uint32_t deceleration);
     int16_t resetError();
     int16_t resetCounter(bool encoder, bool position);
+    // The position counter reads value where the axis stands; refused as a counter reset is.
+    int16_t setCounter(int32_t value);
+    // Homing; the home position then reads offset on the position counter.
     int16_t home(uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration,
-                 uint32_t deceleration);
+                 uint32_t deceleration, int32_t offset = 0);
 
 private:
     // What the profile generator follows.
@@ -78,6 +92,8 @@ private:
 
     // The result of a command that would start motion, by state; 0 when it may.
     int16_t refusalToMove() const;
+    // The same for setting the position counter.
+    int16_t refusalToSetCounter() const;
     // target: a machine position or a velocity; speed: the most that the move may reach.
     int16_t startMotion(AxisState state, Goal goal, double target, int64_t speed, uint32_t acceleration,
                         uint32_t deceleration);
@@ -95,7 +111,6 @@ private:
     void halt(AxisState state);
 
     bool switchOn(HomingSwitch which) const;
-    bool moving() const;
 
     AxisSettings settings_;
     uint32_t productCode_;
@@ -115,4 +130,7 @@ private:
     HomingPlan homing_{HomingSwitch::None, false};
     HomingPhase phase_ = HomingPhase::SearchSwitch;
     double zeroSpeed_ = 0;
+    double homeOffset_ = 0;
+    uint32_t completedHomings_ = 0;
+    int speedTrend_ = 0;
 };

@@ -12,3 +12,4 @@ constexpr uint32_t kAbortLengthTooHigh = 0x06070012;
 constexpr uint32_t kAbortLengthTooLow = 0x06070013;
 constexpr uint32_t kAbortSubindexMissing = 0x06090011;
 constexpr uint32_t kAbortValueRangeExceeded = 0x06090030;
+constexpr uint32_t kAbortDeviceState = 0x08000022; // not in the present device state

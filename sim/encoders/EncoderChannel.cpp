@@ -49,19 +49,26 @@ void EncoderChannel::latchIndexPulses(int64_t fromTravel, int64_t toTravel)
     if (pulses == 0) return;
     latchIndex_ = static_cast<uint8_t>(latchIndex_ + pulses);
     latched_ = countAt(last);
+    latchValid_ = true;
 }
 
 void EncoderChannel::latchInputEdges(int64_t fromMs, int64_t toMs)
 {
     const int64_t period = signal_.inputPeriodMs;
     const int64_t high = signal_.inputHighMs;
-    if (!externalLatchEnabled_ || period == 0) return;
+    if (period == 0) return;
     // The input rises at every whole period of running time and falls high ms later; only
     // the last edge of each kind within the step is still visible.
     const int64_t rise = floorDiv(toMs, period) * period;
-    if (rise >= period && rise > fromMs) risingEdge_ = countAt(travelAt(rise));
+    if (latchRising_ && rise >= period && rise > fromMs) {
+        risingEdge_ = countAt(travelAt(rise));
+        externalLatchValid_ = true;
+    }
     const int64_t fall = floorDiv(toMs - high, period) * period + high;
-    if (fall >= period + high && fall > fromMs) fallingEdge_ = countAt(travelAt(fall));
+    if (latchFalling_ && fall >= period + high && fall > fromMs) {
+        fallingEdge_ = countAt(travelAt(fall));
+        externalLatchValid_ = true;
+    }
 }
 
 int32_t EncoderChannel::count() const { return low32(countAt(travelAt(runMs_))); }
@@ -69,16 +76,24 @@ int32_t EncoderChannel::latchedCount() const { return low32(latched_); }
 int32_t EncoderChannel::risingEdgeCount() const { return low32(risingEdge_); }
 int32_t EncoderChannel::fallingEdgeCount() const { return low32(fallingEdge_); }
 
-void EncoderChannel::resetCount()
+void EncoderChannel::setCount(int32_t value)
 {
-    countOrigin_ = travelAt(runMs_);
-    compare_.jumpTo(0);
+    countOrigin_ = travelAt(runMs_) - value;
+    compare_.jumpTo(value);
 }
 
 void EncoderChannel::resetLatch()
 {
     latchIndex_ = 0;
     latched_ = 0;
+    latchValid_ = false;
+}
+
+void EncoderChannel::enableExternalLatch(bool rising, bool falling)
+{
+    if ((rising && !latchRising_) || (falling && !latchFalling_)) externalLatchValid_ = false;
+    latchRising_ = rising;
+    latchFalling_ = falling;
 }
 
 void EncoderChannel::startEquidistantCompare(bool negative, int32_t first, int32_t interval)

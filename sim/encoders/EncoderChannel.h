@@ -29,13 +29,22 @@ public:
     std::optional<int32_t> nextComparePosition() const { return compare_.next(); }
     const PositionCompare& compare() const { return compare_; }
 
+    // Whether an index pulse was latched since the last latch reset.
+    bool latchValid() const { return latchValid_; }
+    // Whether an armed input edge was latched since the external latch was last armed.
+    bool externalLatchValid() const { return externalLatchValid_; }
+
     // The count becomes 0 where the shaft stands; latches and compare keep their values.
-    void resetCount();
+    void resetCount() { setCount(0); }
+    // The count becomes value where the shaft stands; the compare sees no movement.
+    void setCount(int32_t value);
     // Latch index and latched count become 0.
     void resetLatch();
     // The index latch is armed from power-up; the external latch waits to be enabled.
     void enableLatch(bool on) { latchEnabled_ = on; }
-    void enableExternalLatch(bool on) { externalLatchEnabled_ = on; }
+    void enableExternalLatch(bool on) { enableExternalLatch(on, on); }
+    // Arms the external latch for the input's rising and falling edges each on its own.
+    void enableExternalLatch(bool rising, bool falling);
     void startEquidistantCompare(bool negative, int32_t first, int32_t interval);
     void startArrayCompare();
 
@@ -51,9 +60,12 @@ private:
     int64_t runMs_ = 0;
     int64_t countOrigin_ = 0; // the shaft's position at the last count reset
     bool latchEnabled_ = true;
+    bool latchValid_ = false;
     uint8_t latchIndex_ = 0;
     int64_t latched_ = 0;
-    bool externalLatchEnabled_ = false;
+    bool latchRising_ = false;
+    bool latchFalling_ = false;
+    bool externalLatchValid_ = false;
     int64_t risingEdge_ = 0;
     int64_t fallingEdge_ = 0;
 };

@@ -18,12 +18,14 @@ void PositionCompare::startEquidistant(int64_t count, bool negative, int32_t fir
     next_ = first;
     step_ = negative ? -int64_t{interval} : int64_t{interval};
     reached_ = 0;
+    arrayDone_ = false;
 }
 
 void PositionCompare::startArray(int64_t count)
 {
     count_ = count;
     reached_ = 0;
+    arrayDone_ = false;
     entry_ = 0;
     const auto endIndex = table_.endIndex(channel_);
     mode_ = endIndex ? Mode::Array : Mode::Off;
@@ -61,8 +63,12 @@ void PositionCompare::moveArrayTo(int64_t count)
         if (!within(count_, *position, count)) return;
         ++reached_;
         count_ = *position;
-        if (entry_ == endIndex_) mode_ = Mode::Off;
-        else ++entry_;
+        if (entry_ == endIndex_) {
+            mode_ = Mode::Off;
+            arrayDone_ = true;
+        } else {
+            ++entry_;
+        }
     }
 }
 

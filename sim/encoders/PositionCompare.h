@@ -32,6 +32,8 @@ public:
     std::optional<int32_t> next() const;
     // Positions reached since the last start: the compare output's pulses.
     uint64_t reached() const { return reached_; }
+    // Whether the last array compare reached the position of its end index.
+    bool arrayDone() const { return arrayDone_; }
 
 private:
     enum class Mode { Off, Equidistant, Array };
@@ -48,4 +50,5 @@ private:
     uint16_t entry_ = 0; // array: the current entry and the last one used
     uint16_t endIndex_ = 0;
     uint64_t reached_ = 0;
+    bool arrayDone_ = false;
 };

@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The PDO assignment objects, which a module takes only in PRE-OPERATIONAL: from
+// SAFE-OPERATIONAL on it exchanges the layout they gave.
+bool isPdoAssignment(uint16_t index) { return index == 0x1C12 || index == 0x1C13; }
+
+} // namespace
+
 VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& key, const SlaveStateStore& store)
     : description_(description), identity_(SlaveIdentity::of(description)), key_(key), store_(store),
       persistent_(store.load(key)), alState_(kAlStateInit),
@@ -24,7 +32,8 @@ VirtualSlave::VirtualSlave(const SlaveDescription& description, const SlaveKey& 
                   PersistentSlaveState changed = persistent_;
                   changed.eeprom.merge(copied);
                   return keep(changed, error);
-              })
+              }),
+      processObjects_(makeProcessObjects(description.productCode, axes_, encoders_))
 {
     if (persistent_.firmwareVersion) identity_.firmwareVersion = toWindows1252(*persistent_.firmwareVersion);
 }
@@ -60,6 +69,7 @@ uint32_t VirtualSlave::requestState(uint32_t state, int64_t nowMs)
     alState_ = state == kAlStateOp && description_.faults.has(SlaveFault::NoOp) ? kAlStateSafeOp : state;
     encoders_.setRunning(alState_ == kAlStateOp, nowMs);
     axes_.followAlState(alState_, nowMs);
+    if (alState_ != kAlStateSafeOp && alState_ != kAlStateOp) processImage_.release();
     return alState_;
 }
 
@@ -78,15 +88,48 @@ ObjectDictionary& VirtualSlave::dictionary()
     return *dictionary_;
 }
 
-void VirtualSlave::advanceTo(int64_t nowMs) { eeprom_.advanceTo(nowMs, dictionary()); }
+void VirtualSlave::advanceTo(int64_t nowMs)
+{
+    nowMs_ = std::max(nowMs_, nowMs);
+    eeprom_.advanceTo(nowMs, dictionary());
+}
+
+bool VirtualSlave::runsProcessData() const { return alState_ == kAlStateSafeOp || alState_ == kAlStateOp; }
+
+bool VirtualSlave::exchangesProcessData() const { return processImage_.prepared() && runsProcessData(); }
+
+uint16_t VirtualSlave::prepareProcessData(uint16_t outputBytes, uint16_t inputBytes, std::string* reason)
+{
+    return processImage_.prepare(dictionary(), outputBytes, inputBytes, reason);
+}
+
+bool VirtualSlave::applyOutputs(const uint8_t* bytes, size_t size, int64_t nowMs)
+{
+    if (!exchangesProcessData() || size != processImage_.outputs().bytes()) return false;
+    advanceTo(nowMs);
+    processImage_.unpackOutputs(bytes, dictionary());
+    processObjects_->command(dictionary(), alState_ == kAlStateOp, nowMs_);
+    return true;
+}
+
+bool VirtualSlave::fillInputs(uint8_t* bytes, size_t size, int64_t nowMs)
+{
+    if (!exchangesProcessData() || size != processImage_.inputs().bytes()) return false;
+    advanceTo(nowMs);
+    processObjects_->report(dictionary(), nowMs_);
+    processImage_.packInputs(dictionary(), bytes);
+    return true;
+}
 
 int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes,
                                  uint32_t& abortCode)
 {
     abortCode = kAbortNone;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
-    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index))
+    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index)) {
+        if (processObjects_->reports(index) && runsProcessData()) processObjects_->report(dictionary(), nowMs_);
         return dictionary().upload(index, subindex, size, bytes, abortCode);
+    }
     const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
     if (!value) return kKdxSdoAccessFailed;
     if (size == 0 && value->size() > kUnsizedTransferBytes) {
@@ -106,10 +149,17 @@ int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t siz
     abortCode = kAbortNone;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
     if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index)) {
+        if (isPdoAssignment(index) && alState_ != kAlStatePreOp) {
+            abortCode = kAbortDeviceState;
+            return kKdxSdoAccessFailed;
+        }
         const DictionaryCell* cell = dictionary().cell(index, subindex);
         const std::vector<uint8_t> before = cell ? cell->bytes : std::vector<uint8_t>();
         const int16_t result = dictionary().download(index, subindex, size, bytes, abortCode);
-        if (result == kKdxOk) eeprom_.afterDownload({index, subindex}, before, dictionary(), alState_);
+        if (result != kKdxOk) return result;
+        eeprom_.afterDownload({index, subindex}, before, dictionary(), alState_);
+        if (processObjects_->commands(index))
+            processObjects_->command(dictionary(), alState_ == kAlStateOp, nowMs_, index);
         return result;
     }
     abortCode = communicationObjectWriteAbort(index, subindex);

@@ -7,11 +7,15 @@
 #include "EncoderChannels.h"
 #include "MotionAxes.h"
 #include "ObjectDictionary.h"
+#include "ProcessImage.h"
+#include "ProcessObjects.h"
 #include "SlaveDescription.h"
 #include "SlaveIdentity.h"
 #include "SlaveStateStore.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,8 +45,24 @@ public:
     uint32_t requestState(uint32_t state, int64_t nowMs);
 
     // Brings the module up to that time on the network clock: a store in progress that is
-    // due by then finishes. Called before every SDO transfer.
+    // due by then finishes, and from SAFE-OPERATIONAL on the status objects that SDO uploads
+    // read show the axes and channels as they are then. Called before every SDO transfer.
     void advanceTo(int64_t nowMs);
+
+    // Process data. Before asking for SAFE-OPERATIONAL, a front that exchanges process data
+    // gives the lengths of sync managers 2 (outputs) and 3 (inputs): the module takes the
+    // layouts that its PDO assignment and mapping objects describe then, and keeps them until
+    // it falls back below SAFE-OPERATIONAL. Returns 0, or the AL status code with which the
+    // module refuses SAFE-OPERATIONAL (AlStatusCodes.h), with the reason.
+    uint16_t prepareProcessData(uint16_t outputBytes, uint16_t inputBytes, std::string* reason = nullptr);
+    const ProcessImage& processImage() const { return processImage_; }
+    // The master's outputs at nowMs, as many bytes as the output image has: each mapped entry
+    // goes into its object, and in OPERATIONAL the module acts on them. False, doing nothing,
+    // outside SAFE-OPERATIONAL and OPERATIONAL or with another length.
+    bool applyOutputs(const uint8_t* bytes, size_t size, int64_t nowMs);
+    // The module's inputs at nowMs into bytes, as many as the input image has; false, writing
+    // nothing, when it cannot give them (as applyOutputs).
+    bool fillInputs(uint8_t* bytes, size_t size, int64_t nowMs);
 
     // CoE SDO upload of size bytes into bytes. Returns a device-library result, with the
     // module's abort code when it refused. Identity, name and versions come from the bus
@@ -65,6 +85,10 @@ public:
     bool mailboxAnswers() const;
 
 private:
+    // The firmware's process data cycle runs from SAFE-OPERATIONAL on: it keeps the input
+    // objects up to date then; below it they keep their last values.
+    bool runsProcessData() const;
+    bool exchangesProcessData() const;
     // Saves the changed state and takes it on; false (nothing changed) with the reason.
     bool keep(const PersistentSlaveState& changed, std::string* error);
 
@@ -79,4 +103,7 @@ private:
     EncoderChannels encoders_;
     MotionAxes axes_;
     EepromStore eeprom_;
+    std::unique_ptr<ProcessObjects> processObjects_;
+    ProcessImage processImage_;
+    int64_t nowMs_ = 0;
 };
