@@ -7,7 +7,7 @@
 # - The builder links nothing with GTK: only its own target and ECAT_BUILDER_MAY_LINK.
 # - No GTK include folder reaches either, so a GTK header included there fails to compile.
 
-set(ECAT_DEVICE_LIBRARY_MAY_LINK kdx_api device_base PkgConfig::PUGIXML PkgConfig::GLIB)
+set(ECAT_DEVICE_LIBRARY_MAY_LINK kdx_api kdx_call_log device_base PkgConfig::PUGIXML PkgConfig::GLIB)
 set(ECAT_BUILDER_MAY_LINK device_core device_base kdx_api PkgConfig::PUGIXML PkgConfig::GLIB PkgConfig::GLIBMM
     PkgConfig::GMODULE)
 
