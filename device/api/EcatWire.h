@@ -12,13 +12,13 @@ namespace ecat {
 // Ethernet frame and EtherCAT header.
 constexpr uint16_t kEtherType = 0x88A4;
 constexpr size_t kMacSize = 6;
-constexpr size_t kEthernetHeaderSize = 14;  // destination, source, EtherType
-constexpr size_t kMinimumFrameSize = 60;    // without the FCS; shorter frames are padded with zeros
-constexpr size_t kMaximumFrameSize = 1514;  // without the FCS
-constexpr size_t kEcatHeaderSize = 2;       // bits 0-10 length of the datagrams, 12-15 type
+constexpr size_t kEthernetHeaderSize = 14; // destination, source, EtherType
+constexpr size_t kMinimumFrameSize = 60;   // without the FCS; shorter frames are padded with zeros
+constexpr size_t kMaximumFrameSize = 1514; // without the FCS
+constexpr size_t kEcatHeaderSize = 2;      // bits 0-10 length of the datagrams, 12-15 type
 constexpr uint16_t kEcatLengthMask = 0x07FF;
 constexpr uint16_t kEcatTypeShift = 12;
-constexpr uint16_t kEcatTypeDatagrams = 1;  // the only type slave controllers process
+constexpr uint16_t kEcatTypeDatagrams = 1; // the only type slave controllers process
 // Every slave controller sets this bit of the source MAC's first byte (locally administered)
 // when the frame passes it, so a frame that returns differs from the one sent.
 constexpr uint8_t kSourceMacPassedBit = 0x02;
@@ -29,8 +29,8 @@ constexpr size_t kWorkingCounterSize = 2;
 constexpr uint16_t kDatagramLengthMask = 0x07FF;
 constexpr uint16_t kDatagramCirculating = 0x4000;
 constexpr uint16_t kDatagramMoreFollows = 0x8000;
-constexpr size_t kMaximumDatagramData = kMaximumFrameSize - kEthernetHeaderSize - kEcatHeaderSize -
-                                        kDatagramHeaderSize - kWorkingCounterSize; // 1486
+constexpr size_t kMaximumDatagramData =
+    kMaximumFrameSize - kEthernetHeaderSize - kEcatHeaderSize - kDatagramHeaderSize - kWorkingCounterSize; // 1486
 
 enum class Command : uint8_t {
     NOP = 0,
@@ -203,10 +203,12 @@ constexpr size_t kGroupIndex = 0;
 constexpr size_t kImageIndex = 1;
 constexpr size_t kOrderIndex = 2;
 constexpr size_t kNameIndex = 3;
-constexpr size_t kCoeDetails = 5; // bit 0 SDO, 1 SDO info, 2 PDO assign, 3 PDO config, 4 upload at start, 5 complete access
+constexpr size_t kCoeDetails =
+    5; // bit 0 SDO, 1 SDO info, 2 PDO assign, 3 PDO config, 4 upload at start, 5 complete access
 constexpr size_t kFoeDetails = 6;
 constexpr size_t kEoeDetails = 7;
-constexpr size_t kFlags = 11; // bit 0 enable SAFE-OP, 1 not LRW, 2 mailbox data link layer, 3 ident AL status, 4 ident memory
+constexpr size_t kFlags =
+    11; // bit 0 enable SAFE-OP, 1 not LRW, 2 mailbox data link layer, 3 ident AL status, 4 ident memory
 constexpr size_t kEbusCurrent = 12;
 constexpr size_t kPhysicalPorts = 16; // 4 bits per port: 0 unused, 1 MII, 3 EBUS
 constexpr size_t kSize = 32;
@@ -243,17 +245,17 @@ constexpr uint8_t kTypeInputs = 4;
 
 // A sync manager's eight register bytes (0x0800 + 8n).
 namespace sm {
-constexpr size_t kStart = 0;     // 2 bytes
-constexpr size_t kLength = 2;    // 2 bytes
-constexpr size_t kControl = 4;   // mode, direction, interrupts, watchdog
-constexpr size_t kStatus = 5;    // read-only
-constexpr size_t kActivate = 6;  // enable, repeat request
+constexpr size_t kStart = 0;      // 2 bytes
+constexpr size_t kLength = 2;     // 2 bytes
+constexpr size_t kControl = 4;    // mode, direction, interrupts, watchdog
+constexpr size_t kStatus = 5;     // read-only
+constexpr size_t kActivate = 6;   // enable, repeat request
 constexpr size_t kPdiControl = 7; // read-only from the master's side
 constexpr uint8_t kModeMask = 0x03;
 constexpr uint8_t kModeBuffered = 0x00;
 constexpr uint8_t kModeMailbox = 0x02;
 constexpr uint8_t kDirectionMask = 0x0C;
-constexpr uint8_t kDirectionMasterReads = 0x00; // SM1, SM3
+constexpr uint8_t kDirectionMasterReads = 0x00;  // SM1, SM3
 constexpr uint8_t kDirectionMasterWrites = 0x04; // SM0, SM2
 constexpr uint8_t kStatusMailboxFull = 0x08;
 constexpr uint8_t kActivateEnable = 0x01;
@@ -267,13 +269,13 @@ constexpr uint8_t kControlMailboxIn = 0x22;
 
 // An FMMU's sixteen register bytes (0x0600 + 16n).
 namespace fmmu {
-constexpr size_t kLogicalStart = 0;  // 4 bytes
-constexpr size_t kLength = 4;        // 2 bytes
+constexpr size_t kLogicalStart = 0; // 4 bytes
+constexpr size_t kLength = 4;       // 2 bytes
 constexpr size_t kLogicalStartBit = 6;
 constexpr size_t kLogicalStopBit = 7;
 constexpr size_t kPhysicalStart = 8; // 2 bytes
 constexpr size_t kPhysicalStartBit = 10;
-constexpr size_t kType = 11;         // bit 0 read (inputs), bit 1 write (outputs)
+constexpr size_t kType = 11; // bit 0 read (inputs), bit 1 write (outputs)
 constexpr size_t kActivate = 12;
 constexpr uint8_t kTypeRead = 0x01;
 constexpr uint8_t kTypeWrite = 0x02;

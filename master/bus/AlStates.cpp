@@ -82,8 +82,7 @@ bool requestAlState(FrameExchange& exchange, Clock& clock, const std::vector<uin
     const int64_t deadline = clock.nowMs() + timeoutMs;
     while (true) {
         const bool read = readAlStates(exchange, stations, states);
-        if (read && std::all_of(states.begin(), states.end(), [&](const auto& s) { return settled(s, state); }))
-            break;
+        if (read && std::all_of(states.begin(), states.end(), [&](const auto& s) { return settled(s, state); })) break;
         if (clock.nowMs() >= deadline) break;
         clock.sleepMs(kPollPauseMs);
     }

@@ -22,9 +22,14 @@ bool everyOneAnswered(const std::vector<Datagram>& datagrams)
 // Sync manager register bytes for a mailbox: start, length, control, status, enable, PDI.
 void appendMailboxSyncManager(std::vector<uint8_t>& bytes, uint16_t start, uint16_t length, uint8_t control)
 {
-    const uint8_t sm[reg::kSyncManagerSize] = {static_cast<uint8_t>(start), static_cast<uint8_t>(start >> 8),
-                                               static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                               control, 0, ecat::sm::kActivateEnable, 0};
+    const uint8_t sm[reg::kSyncManagerSize] = {static_cast<uint8_t>(start),
+                                               static_cast<uint8_t>(start >> 8),
+                                               static_cast<uint8_t>(length),
+                                               static_cast<uint8_t>(length >> 8),
+                                               control,
+                                               0,
+                                               ecat::sm::kActivateEnable,
+                                               0};
     bytes.insert(bytes.end(), std::begin(sm), std::end(sm));
 }
 
@@ -95,7 +100,8 @@ int16_t EcatMaster::configureMailboxes()
     for (const WireSlave& slave : slaves_) {
         if (slave.sii.mailboxOutSize == 0 || slave.sii.mailboxInSize == 0) continue;
         std::vector<uint8_t> sms;
-        appendMailboxSyncManager(sms, slave.sii.mailboxOutStart, slave.sii.mailboxOutSize, ecat::sm::kControlMailboxOut);
+        appendMailboxSyncManager(sms, slave.sii.mailboxOutStart, slave.sii.mailboxOutSize,
+                                 ecat::sm::kControlMailboxOut);
         appendMailboxSyncManager(sms, slave.sii.mailboxInStart, slave.sii.mailboxInSize, ecat::sm::kControlMailboxIn);
         writes.push_back(fpwr(slave.station, reg::kSyncManagerBase, sms));
     }

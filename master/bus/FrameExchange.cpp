@@ -12,8 +12,7 @@ bool answers(const std::vector<Datagram>& reply, const std::vector<Datagram>& re
     for (size_t n = 0; n < reply.size(); ++n) {
         const Datagram& got = reply[n];
         const Datagram& sent = request[n];
-        if (got.command != sent.command || got.index != sent.index || got.data.size() != sent.data.size())
-            return false;
+        if (got.command != sent.command || got.index != sent.index || got.data.size() != sent.data.size()) return false;
         if (got.ado != sent.ado) return false;
     }
     return true;

@@ -77,22 +77,44 @@ int16_t KDX_MC_ResetAxisError(uint32_t slave, uint16_t axis)
 
 int16_t KDX_MC_ResetAxisCounter(uint32_t slave, uint16_t axis, uint8_t encoder, uint8_t position)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(encoder).number(position), slave, {});
+    return refuseWithoutProcessData(
+        __func__, CallArguments().number(slave).number(axis).number(encoder).number(position), slave, {});
 }
 
-int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration, uint32_t deceleration, int32_t position)
+int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
+                           uint32_t deceleration, int32_t position)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(position), slave, {});
+    return refuseWithoutProcessData(__func__,
+                                    CallArguments()
+                                        .number(slave)
+                                        .number(axis)
+                                        .number(velocity)
+                                        .number(acceleration)
+                                        .number(deceleration)
+                                        .number(position),
+                                    slave, {});
 }
 
-int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration, uint32_t deceleration, int32_t distance)
+int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
+                           uint32_t deceleration, int32_t distance)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(distance), slave, {});
+    return refuseWithoutProcessData(__func__,
+                                    CallArguments()
+                                        .number(slave)
+                                        .number(axis)
+                                        .number(velocity)
+                                        .number(acceleration)
+                                        .number(deceleration)
+                                        .number(distance),
+                                    slave, {});
 }
 
-int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration, uint32_t deceleration)
+int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,
+                           uint32_t deceleration)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration), slave, {});
+    return refuseWithoutProcessData(
+        __func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration),
+        slave, {});
 }
 
 int16_t KDX_MC_AxisStop(uint32_t slave, uint16_t axis)
@@ -100,9 +122,23 @@ int16_t KDX_MC_AxisStop(uint32_t slave, uint16_t axis)
     return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {});
 }
 
-int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration, uint32_t deceleration, int32_t offset, uint8_t option, double timeout)
+int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed,
+                             uint32_t acceleration, uint32_t deceleration, int32_t offset, uint8_t option,
+                             double timeout)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(method).number(switchSpeed).number(zeroSpeed).number(acceleration).number(deceleration).number(offset).number(option).real(timeout), slave, {});
+    return refuseWithoutProcessData(__func__,
+                                    CallArguments()
+                                        .number(slave)
+                                        .number(axis)
+                                        .number(method)
+                                        .number(switchSpeed)
+                                        .number(zeroSpeed)
+                                        .number(acceleration)
+                                        .number(deceleration)
+                                        .number(offset)
+                                        .number(option)
+                                        .real(timeout),
+                                    slave, {});
 }
 
 int16_t KDX_MC_GetEncCount(uint32_t slave, uint16_t channel, int32_t* count)
@@ -112,7 +148,8 @@ int16_t KDX_MC_GetEncCount(uint32_t slave, uint16_t channel, int32_t* count)
 
 int16_t KDX_MC_GetEncLatchCount(uint32_t slave, uint16_t channel, int8_t* latchIndex, int32_t* latchedCount)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {latchIndex, latchedCount});
+    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave,
+                                    {latchIndex, latchedCount});
 }
 
 int16_t KDX_MC_ResetEncCount(uint32_t slave, uint16_t channel)
@@ -145,9 +182,13 @@ int16_t KDX_MC_GetEncNextComparePos(uint32_t slave, uint16_t channel, int8_t* va
     return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {valid, position});
 }
 
-int16_t KDX_MC_EnableEncEquidCompare(uint32_t slave, uint16_t channel, int8_t direction, int32_t firstPosition, int32_t interval)
+int16_t KDX_MC_EnableEncEquidCompare(uint32_t slave, uint16_t channel, int8_t direction, int32_t firstPosition,
+                                     int32_t interval)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel).number(direction).number(firstPosition).number(interval), slave, {});
+    return refuseWithoutProcessData(
+        __func__,
+        CallArguments().number(slave).number(channel).number(direction).number(firstPosition).number(interval), slave,
+        {});
 }
 
 int16_t KDX_MC_EnableEncArrayCompare(uint32_t slave, uint16_t channel)

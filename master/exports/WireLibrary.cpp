@@ -14,7 +14,8 @@ std::vector<std::string> WireLibrary::adapters()
     for (const char* p = named;; ++p) {
         if (*p == ',' || *p == '\0') {
             const size_t first = name.find_first_not_of(" \t");
-            if (first != std::string::npos) names.push_back(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+            if (first != std::string::npos)
+                names.push_back(name.substr(first, name.find_last_not_of(" \t") - first + 1));
             name.clear();
             if (*p == '\0') break;
         } else {

@@ -14,7 +14,10 @@ Datagram make(ecat::Command command, uint16_t adp, uint16_t ado, std::vector<uin
 
 } // namespace
 
-std::vector<uint8_t> wordBytes(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
+std::vector<uint8_t> wordBytes(uint16_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
 
 std::vector<uint8_t> doubleWordBytes(uint32_t value)
 {

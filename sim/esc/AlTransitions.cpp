@@ -14,9 +14,9 @@ struct Change {
 // Every change that the table allows; the same state is no change. BOOT is refused before
 // this table is asked: the modules take firmware over FoE in PRE-OPERATIONAL.
 constexpr Change kAllowedChanges[] = {
-    {al::kStateInit, al::kStatePreOp},     {al::kStatePreOp, al::kStateInit},   {al::kStatePreOp, al::kStateSafeOp},
-    {al::kStateSafeOp, al::kStateInit},    {al::kStateSafeOp, al::kStatePreOp}, {al::kStateSafeOp, al::kStateOp},
-    {al::kStateOp, al::kStateInit},        {al::kStateOp, al::kStatePreOp},     {al::kStateOp, al::kStateSafeOp},
+    {al::kStateInit, al::kStatePreOp},  {al::kStatePreOp, al::kStateInit},   {al::kStatePreOp, al::kStateSafeOp},
+    {al::kStateSafeOp, al::kStateInit}, {al::kStateSafeOp, al::kStatePreOp}, {al::kStateSafeOp, al::kStateOp},
+    {al::kStateOp, al::kStateInit},     {al::kStateOp, al::kStatePreOp},     {al::kStateOp, al::kStateSafeOp},
     {al::kStateBoot, al::kStateInit},
 };
 

@@ -11,7 +11,8 @@ void EscChain::follow(const std::vector<VirtualSlave*>& modules)
         const auto kept = std::find_if(controllers_.begin(), controllers_.end(), [&](const auto& controller) {
             return controller && &controller->module() == module;
         });
-        if (kept != controllers_.end()) controllers.push_back(std::move(*kept));
+        if (kept != controllers_.end())
+            controllers.push_back(std::move(*kept));
         else
             controllers.push_back(std::make_unique<SlaveController>(
                 *module, moduleSiiImage(module->identity(), module->alias()), clock_));

@@ -39,8 +39,8 @@ constexpr Range kWritableRegisters[] = {
     {reg::kWatchdogProcessData, reg::kWatchdogProcessData + 1},
     {reg::kSiiConfig, reg::kSiiConfig},
     {reg::kSiiControl, reg::kSiiData + 7},
-    {reg::kFmmuBase, reg::kFmmuBase + kFmmus * reg::kFmmuSize - 1},
-    {reg::kSyncManagerBase, reg::kSyncManagerBase + kSyncManagers * reg::kSyncManagerSize - 1},
+    {reg::kFmmuBase, reg::kFmmuBase + kFmmus* reg::kFmmuSize - 1},
+    {reg::kSyncManagerBase, reg::kSyncManagerBase + kSyncManagers* reg::kSyncManagerSize - 1},
     {0x0F80, 0x0FFF}, // user RAM
 };
 
@@ -136,8 +136,8 @@ void SlaveController::process(PassingDatagram& datagram)
     case Command::FPRW:
     case Command::FRMW: {
         const bool byAlias = (registers_[reg::kDlControl + 3] & (ecat::dl::kControlAliasAddressing >> 24)) != 0;
-        physical(datagram, datagram.adp() == stationAddress() ||
-                               (byAlias && datagram.adp() == word(reg::kStationAlias)));
+        physical(datagram,
+                 datagram.adp() == stationAddress() || (byAlias && datagram.adp() == word(reg::kStationAlias)));
         break;
     }
     case Command::BRD:
@@ -206,8 +206,10 @@ void SlaveController::physical(PassingDatagram& datagram, bool addressed)
     }
     case Access::ReadMultipleWrite:
         // The addressed controller reads, every other one writes what it read.
-        if (addressed) readInto(address, datagram.data(), length, false);
-        else writeFrom(address, datagram.data(), length);
+        if (addressed)
+            readInto(address, datagram.data(), length, false);
+        else
+            writeFrom(address, datagram.data(), length);
         datagram.countWork(1);
         break;
     }

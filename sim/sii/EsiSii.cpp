@@ -99,8 +99,10 @@ void readDevice(const pugi::xml_node& device, SiiDescription& out, std::string& 
     const pugi::xml_node eeprom = device.child("Eeprom");
     out.eepromBytes = static_cast<size_t>(parseEsiNumber(eeprom.child_value("ByteSize")).value_or(0));
     const auto config = bytesOfHexText(eeprom.child_value("ConfigData"));
-    if (!config) error = "Device " + out.orderName + ", Eeprom: ConfigData is no hexadecimal byte text";
-    else out.configData = *config;
+    if (!config)
+        error = "Device " + out.orderName + ", Eeprom: ConfigData is no hexadecimal byte text";
+    else
+        out.configData = *config;
 }
 
 const SiiSyncManager* syncManagerOfType(const SiiDescription& device, uint8_t type)
@@ -161,9 +163,14 @@ SiiCategory syncManagerCategory(const SiiDescription& device)
 {
     SiiCategory sms{sii::category::kSyncManager, {}};
     for (const SiiSyncManager& sm : device.syncManagers) {
-        const uint8_t entry[sii::syncmanager::kEntrySize] = {
-            static_cast<uint8_t>(sm.start),  static_cast<uint8_t>(sm.start >> 8), static_cast<uint8_t>(sm.length),
-            static_cast<uint8_t>(sm.length >> 8), sm.control, 0, sm.enable, sm.type};
+        const uint8_t entry[sii::syncmanager::kEntrySize] = {static_cast<uint8_t>(sm.start),
+                                                             static_cast<uint8_t>(sm.start >> 8),
+                                                             static_cast<uint8_t>(sm.length),
+                                                             static_cast<uint8_t>(sm.length >> 8),
+                                                             sm.control,
+                                                             0,
+                                                             sm.enable,
+                                                             sm.type};
         sms.data.insert(sms.data.end(), std::begin(entry), std::end(entry));
     }
     return sms;

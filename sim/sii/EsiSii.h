@@ -21,7 +21,7 @@ struct SiiDescription {
     uint32_t revision = 0;
     std::vector<uint8_t> configData; // words 0 to 6, as ConfigData gives them
     size_t eepromBytes = 0;
-    std::string orderName;  // the device's Type text: the model name
+    std::string orderName; // the device's Type text: the model name
     std::string groupType;
     std::string deviceName; // the device's Name
     std::vector<SiiSyncManager> syncManagers;

@@ -13,9 +13,9 @@ struct SiiCategory {
 };
 
 struct SiiLayout {
-    std::vector<uint8_t> fixedWords;      // words 0 to 0x3F
-    std::vector<SiiCategory> categories;  // in image order, without the end marker
-    size_t imageSize = 0;                 // bytes; the end marker and 0xFF fill the rest
+    std::vector<uint8_t> fixedWords;     // words 0 to 0x3F
+    std::vector<SiiCategory> categories; // in image order, without the end marker
+    size_t imageSize = 0;                // bytes; the end marker and 0xFF fill the rest
 
     SiiCategory* find(uint16_t type);
     const SiiCategory* find(uint16_t type) const;

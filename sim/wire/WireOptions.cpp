@@ -20,7 +20,8 @@ WireOptionsRead readWireOptions(int argc, const char* const* argv)
             options.interfaceName = value;
         } else if (argument == "--adapter") {
             const auto number = parseModuleInteger(value);
-            if (!number || *number < 0 || *number > 0xFFFF) return {std::nullopt, "--adapter " + value + ": no adapter number"};
+            if (!number || *number < 0 || *number > 0xFFFF)
+                return {std::nullopt, "--adapter " + value + ": no adapter number"};
             options.adapter = static_cast<uint16_t>(*number);
         } else {
             return {std::nullopt, "unknown option " + argument};

@@ -58,9 +58,7 @@ int main(int argc, char** argv)
             break;
         case RawEthernet::Received::Nothing:
         case RawEthernet::Received::LinkDown: modules.lookAtSimnet(); break;
-        case RawEthernet::Received::Failed:
-            std::perror(kProgram);
-            return 1;
+        case RawEthernet::Received::Failed: std::perror(kProgram); return 1;
         }
     }
     std::printf("%s: stopped\n", kProgram);

@@ -32,18 +32,23 @@ TEST(MasterFrames, EncodesTheNotesRequestsByteForByte)
     };
     const Case cases[] = {
         {"E01a BRD", {brd(0x0000, 2)}, "0e 10 07 00 00 00 00 00 02 00 00 00 00 00 00 00"},
-        {"E03 APWR", {indexed(apwr(1, 0x0010, wordBytes(0x1002)), 2)}, "0e 10 02 02 ff ff 10 00 02 00 00 00 02 10 00 00"},
+        {"E03 APWR",
+         {indexed(apwr(1, 0x0010, wordBytes(0x1002)), 2)},
+         "0e 10 02 02 ff ff 10 00 02 00 00 00 02 10 00 00"},
         {"E04 three FPRD",
-         {indexed(fprd(0x1001, 0x0012, 2), 3), indexed(fprd(0x1001, 0x0110, 2), 4), indexed(fprd(0x1001, 0x0130, 6), 5)},
+         {indexed(fprd(0x1001, 0x0012, 2), 3), indexed(fprd(0x1001, 0x0110, 2), 4),
+          indexed(fprd(0x1001, 0x0130, 6), 5)},
          "2e 10 04 03 01 10 12 00 02 80 00 00 00 00 00 00 04 04 01 10 10 01 02 80 00 00 00 00 00 00 "
          "04 05 01 10 30 01 06 00 00 00 00 00 00 00 00 00 00 00"},
         {"E05 FPWR and BRD",
          {indexed(fpwr(0x1001, 0x0120, wordBytes(0x0012)), 6), indexed(brd(0x0130, 2), 7)},
          "1c 10 05 06 01 10 20 01 02 80 00 00 12 00 00 00 07 07 00 00 30 01 02 00 00 00 00 00 00 00"},
         {"E06f EEPROM write",
-         {indexed(fpwr(0x1001, 0x0508, wordBytes(7)), 13), indexed(fpwr(0x1001, 0x0502, hexBytes("01 02 04 00 00 00")), 14)},
+         {indexed(fpwr(0x1001, 0x0508, wordBytes(7)), 13),
+          indexed(fpwr(0x1001, 0x0502, hexBytes("01 02 04 00 00 00")), 14)},
          "20 10 05 0d 01 10 08 05 02 80 00 00 07 00 00 00 05 0e 01 10 02 05 06 00 00 00 01 02 04 00 00 00 00 00"},
-        {"E21a LRW", {indexed(lrw(0, hexBytes("1f 00 10 27 00 00 00 00 00 00 00 00")), 0x2f)},
+        {"E21a LRW",
+         {indexed(lrw(0, hexBytes("1f 00 10 27 00 00 00 00 00 00 00 00")), 0x2f)},
          "18 10 0c 2f 00 00 00 00 0c 00 00 00 1f 00 10 27 00 00 00 00 00 00 00 00 00 00"},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ std::vector<uint8_t> imageOf(uint32_t productCode)
 std::vector<uint16_t> wordsOf(const std::vector<uint8_t>& bytes)
 {
     std::vector<uint16_t> words;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) words.push_back(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        words.push_back(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8));
     return words;
 }
 
@@ -92,7 +93,8 @@ TEST(SiiImages, EachModelsImageHoldsItsIdentityMailboxAndCategories)
         EXPECT_EQ(hexText(fmmus->data), "01 02 03 ff ");
         ASSERT_EQ(sms->data.size(), 4 * sii::syncmanager::kEntrySize);
         for (size_t n = 0; n < 4; ++n) EXPECT_EQ(sms->data[8 * n + 7], n + 1) << "types 1 to 4 in order";
-        EXPECT_EQ(hexText({sms->data.begin(), sms->data.begin() + 16}), "00 10 80 00 26 00 01 01 80 10 80 00 22 00 01 02 ");
+        EXPECT_EQ(hexText({sms->data.begin(), sms->data.begin() + 16}),
+                  "00 10 80 00 26 00 01 01 80 10 80 00 22 00 01 02 ");
     }
 }
 

@@ -14,15 +14,14 @@ namespace {
 
 // The notes' example SII image as its words (vendor 0x00ABCDEF, product 0x00010203, alias 7,
 // mailbox SM0 0x1000/128 and SM1 0x1080/128, name "Virtual drive").
-const char* const kNoteSiiWords =
-    "0080 0000 0000 0000 0007 0000 0000 0036 cdef 00ab 0203 0001 0001 0000 002a 0000 "
-    "0000 0000 0000 0000 0000 0000 0000 0000 1000 0080 1080 0080 000c 0000 0000 0000 "
-    "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
-    "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 000f 0001 "
-    "000a 0008 0d01 6956 7472 6175 206c 7264 7669 0065 001e 0010 0000 0100 0100 0001 "
-    "0000 0000 0000 0000 0011 0000 0000 0000 0000 0000 0000 0000 0028 0002 0201 ff03 "
-    "0029 0010 1000 0080 0026 0101 1080 0080 0022 0201 1100 0006 0064 0301 1180 0006 "
-    "0020 0401 ffff";
+const char* const kNoteSiiWords = "0080 0000 0000 0000 0007 0000 0000 0036 cdef 00ab 0203 0001 0001 0000 002a 0000 "
+                                  "0000 0000 0000 0000 0000 0000 0000 0000 1000 0080 1080 0080 000c 0000 0000 0000 "
+                                  "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
+                                  "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 000f 0001 "
+                                  "000a 0008 0d01 6956 7472 6175 206c 7264 7669 0065 001e 0010 0000 0100 0100 0001 "
+                                  "0000 0000 0000 0000 0011 0000 0000 0000 0000 0000 0000 0000 0028 0002 0201 ff03 "
+                                  "0029 0010 1000 0080 0026 0101 1080 0080 0022 0201 1100 0006 0064 0301 1180 0006 "
+                                  "0020 0401 ffff";
 
 std::vector<uint8_t> noteSiiImage()
 {
@@ -40,7 +39,10 @@ std::vector<uint8_t> noteSiiImage()
 const std::string kEthernetOut = "ff ff ff ff ff ff 10 00 00 00 00 01 88 a4 ";
 const std::string kEthernetBack = "ff ff ff ff ff ff 12 00 00 00 00 01 88 a4 ";
 
-std::vector<uint8_t> wordBytesOf(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
+std::vector<uint8_t> wordBytesOf(uint16_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
 
 std::vector<uint8_t> padded(std::vector<uint8_t> frame)
 {
@@ -75,11 +77,15 @@ protected:
         return hexText(std::vector<uint8_t>(frame.begin() + 14, frame.begin() + 14 + hexBytes(ecat).size()));
     }
 
-    void addressBoth() { pass("1c 10 02 00 00 00 10 00 02 80 00 00 01 10 00 00 02 00 ff ff 10 00 02 00 00 00 02 10 00 00"); }
+    void addressBoth()
+    {
+        pass("1c 10 02 00 00 00 10 00 02 80 00 00 01 10 00 00 02 00 ff ff 10 00 02 00 00 00 02 10 00 00");
+    }
 
     void setMailboxes(const std::string& station)
     {
-        pass("2c 10 05 10 " + station + " 00 08 20 00 00 00 00 10 80 00 26 00 01 00 80 10 80 00 22 00 01 00 "
+        pass("2c 10 05 10 " + station +
+             " 00 08 20 00 00 00 00 10 80 00 26 00 01 00 80 10 80 00 22 00 01 00 "
              "00 11 06 00 64 00 01 00 80 11 06 00 20 00 01 00 00 00");
     }
 
@@ -90,12 +96,14 @@ TEST_F(SlaveControllers, BroadcastAndPositionReadsAsTheNotesShow)
 {
     plugNoteSlaves(2);
     // E01a -> E01b: both controllers OR their type into the data, count the position and work.
-    EXPECT_EQ(pass("0e 10 07 00 00 00 00 00 02 00 00 00 00 00 00 00"), "0e 10 07 00 02 00 00 00 02 00 00 00 e0 01 02 00 ");
+    EXPECT_EQ(pass("0e 10 07 00 00 00 00 00 02 00 00 00 00 00 00 00"),
+              "0e 10 07 00 02 00 00 00 02 00 00 00 e0 01 02 00 ");
     // E02b: ADP 0xFFFF addresses the second controller and comes back as 0x0001.
     EXPECT_EQ(pass("16 10 01 01 ff ff 00 00 0a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
               "16 10 01 01 01 00 00 00 0a 00 00 00 e0 01 01 00 04 04 04 0f 01 00 01 00 ");
     // E03: the second controller takes its station address.
-    EXPECT_EQ(pass("0e 10 02 02 ff ff 10 00 02 00 00 00 02 10 00 00"), "0e 10 02 02 01 00 10 00 02 00 00 00 02 10 01 00 ");
+    EXPECT_EQ(pass("0e 10 02 02 ff ff 10 00 02 00 00 00 02 10 00 00"),
+              "0e 10 02 02 01 00 10 00 02 00 00 00 02 10 01 00 ");
     EXPECT_EQ(controllers[1]->stationAddress(), 0x1002);
     EXPECT_EQ(controllers[0]->stationAddress(), 0);
 }
@@ -110,7 +118,8 @@ TEST_F(SlaveControllers, ConfiguredAddressReadsAliasDlAndAlStatus)
               "2e 10 04 03 01 10 12 00 02 80 00 00 07 00 01 00 04 04 01 10 10 01 02 80 00 00 13 06 01 00 "
               "04 05 01 10 30 01 06 00 00 00 01 00 00 00 00 00 01 00 ");
     // Another station address reaches nobody.
-    EXPECT_EQ(pass("0e 10 04 00 07 10 30 01 02 00 00 00 00 00 00 00"), "0e 10 04 00 07 10 30 01 02 00 00 00 00 00 00 00 ");
+    EXPECT_EQ(pass("0e 10 04 00 07 10 30 01 02 00 00 00 00 00 00 00"),
+              "0e 10 04 00 07 10 30 01 02 00 00 00 00 00 00 00 ");
 }
 
 TEST_F(SlaveControllers, PreOpTakesTheMailboxSyncManagersAndBroadcastReadsOrTheStates)
@@ -119,7 +128,8 @@ TEST_F(SlaveControllers, PreOpTakesTheMailboxSyncManagersAndBroadcastReadsOrTheS
     addressBoth();
     setMailboxes("01 10");
     setMailboxes("02 10");
-    EXPECT_EQ(pass("0e 10 05 00 02 10 20 01 02 00 00 00 12 00 00 00"), "0e 10 05 00 02 10 20 01 02 00 00 00 12 00 01 00 ");
+    EXPECT_EQ(pass("0e 10 05 00 02 10 20 01 02 00 00 00 12 00 00 00"),
+              "0e 10 05 00 02 10 20 01 02 00 00 00 12 00 01 00 ");
     // E05 byte for byte.
     EXPECT_EQ(pass("1c 10 05 06 01 10 20 01 02 80 00 00 12 00 00 00 07 07 00 00 30 01 02 00 00 00 00 00 00 00"),
               "1c 10 05 06 01 10 20 01 02 80 00 00 12 00 01 00 07 07 02 00 30 01 02 00 00 00 02 00 02 00 ");
@@ -168,7 +178,8 @@ TEST_F(SlaveControllers, AnErrorWaitsForItsAcknowledgementAndAModuleFaultIsARefu
     controllers.push_back(std::make_unique<SlaveController>(module, noteSiiImage(), clock));
     addressBoth();
     setMailboxes("01 10");
-    for (const char* state : {"02 00", "04 00", "08 00"}) pass(std::string("0e 10 05 00 01 10 20 01 02 00 00 00 ") + state + " 00 00");
+    for (const char* state : {"02 00", "04 00", "08 00"})
+        pass(std::string("0e 10 05 00 01 10 20 01 02 00 00 00 ") + state + " 00 00");
     const std::string readStatus = "12 10 04 00 01 10 30 01 06 00 00 00 00 00 00 00 00 00 00 00";
     EXPECT_EQ(pass(readStatus), "12 10 04 00 01 10 30 01 06 00 00 00 14 00 00 00 11 00 01 00 ")
         << "the module stays in SAFE-OP and says so";
@@ -186,23 +197,27 @@ TEST_F(SlaveControllers, EepromReadAndWriteFollowTheNotesSequence)
     // E06b: read command for word 8, then E06d: the poll shows it done, then E06e: the data.
     EXPECT_EQ(pass("12 10 05 09 01 10 02 05 06 00 00 00 00 01 08 00 00 00 00 00"),
               "12 10 05 09 01 10 02 05 06 00 00 00 00 01 08 00 00 00 01 00 ");
-    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"), "0e 10 04 0b 01 10 02 05 02 00 00 00 40 00 01 00 ");
+    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"),
+              "0e 10 04 0b 01 10 02 05 02 00 00 00 40 00 01 00 ");
     EXPECT_EQ(pass("14 10 04 0c 01 10 08 05 08 00 00 00 00 00 00 00 00 00 00 00 00 00"),
               "14 10 04 0c 01 10 08 05 08 00 00 00 ef cd ab 00 03 02 01 00 01 00 ");
 
     // A write without the write enable bit is refused with its error bit.
     pass("20 10 05 0d 01 10 08 05 02 80 00 00 09 00 00 00 05 0e 01 10 02 05 06 00 00 00 00 02 04 00 00 00 00 00");
-    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"), "0e 10 04 0b 01 10 02 05 02 00 00 00 40 40 01 00 ");
+    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"),
+              "0e 10 04 0b 01 10 02 05 02 00 00 00 40 40 01 00 ");
     EXPECT_EQ(siiWord(controllers[0]->eeprom().image(), 4), 7);
     // E06f with alias 9: data first, then the command with write enable. The module keeps it.
-    EXPECT_EQ(pass("20 10 05 0d 01 10 08 05 02 80 00 00 09 00 00 00 05 0e 01 10 02 05 06 00 00 00 01 02 04 00 00 00 00 00"),
-              "20 10 05 0d 01 10 08 05 02 80 00 00 09 00 01 00 05 0e 01 10 02 05 06 00 00 00 01 02 04 00 00 00 01 00 ");
+    EXPECT_EQ(
+        pass("20 10 05 0d 01 10 08 05 02 80 00 00 09 00 00 00 05 0e 01 10 02 05 06 00 00 00 01 02 04 00 00 00 00 00"),
+        "20 10 05 0d 01 10 08 05 02 80 00 00 09 00 01 00 05 0e 01 10 02 05 06 00 00 00 01 02 04 00 00 00 01 00 ");
     EXPECT_EQ(siiWord(controllers[0]->eeprom().image(), 4), 9);
     EXPECT_EQ(modules[0]->alias(), 9) << "kept over a power cycle";
     EXPECT_FALSE(siiChecksumValid(controllers[0]->eeprom().image())) << "until the master writes the checksum";
     // Reload (0x0400) finds the checksum wrong.
     pass("12 10 05 00 01 10 02 05 06 00 00 00 00 04 00 00 00 00 00 00");
-    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"), "0e 10 04 0b 01 10 02 05 02 00 00 00 40 08 01 00 ");
+    EXPECT_EQ(pass("0e 10 04 0b 01 10 02 05 02 00 00 00 00 00 00 00"),
+              "0e 10 04 0b 01 10 02 05 02 00 00 00 40 08 01 00 ");
 }
 
 TEST_F(SlaveControllers, LogicalReadWriteMapsProcessDataThroughFmmus)
@@ -228,9 +243,12 @@ TEST_F(SlaveControllers, ReadOnlyRegistersKeepTheirValueButCountTheWork)
 {
     plugNoteSlaves(1);
     addressBoth();
-    EXPECT_EQ(pass("0e 10 05 00 01 10 30 01 02 00 00 00 08 00 00 00"), "0e 10 05 00 01 10 30 01 02 00 00 00 08 00 01 00 ");
-    EXPECT_EQ(pass("0e 10 04 00 01 10 30 01 02 00 00 00 00 00 00 00"), "0e 10 04 00 01 10 30 01 02 00 00 00 01 00 01 00 ");
-    EXPECT_EQ(pass("0e 10 04 00 01 10 00 30 02 00 00 00 00 00 00 00"), "0e 10 04 00 01 10 00 30 02 00 00 00 00 00 00 00 ")
+    EXPECT_EQ(pass("0e 10 05 00 01 10 30 01 02 00 00 00 08 00 00 00"),
+              "0e 10 05 00 01 10 30 01 02 00 00 00 08 00 01 00 ");
+    EXPECT_EQ(pass("0e 10 04 00 01 10 30 01 02 00 00 00 00 00 00 00"),
+              "0e 10 04 00 01 10 30 01 02 00 00 00 01 00 01 00 ");
+    EXPECT_EQ(pass("0e 10 04 00 01 10 00 30 02 00 00 00 00 00 00 00"),
+              "0e 10 04 00 01 10 00 30 02 00 00 00 00 00 00 00 ")
         << "beyond the process RAM nothing is accessible";
 }
 
