@@ -1,7 +1,7 @@
 # The rules of what may link what, checked when the build is configured: a target that
 # breaks one stops the configuration with the chain that brought the forbidden part in.
 #
-# - A device library (sim/, later master/) links nothing of the utility or the builder, and
+# - A device library (sim/, master/) links nothing of the utility or the builder, and
 #   nothing of the other device library: only its own targets and those listed in
 #   ECAT_DEVICE_LIBRARY_MAY_LINK.
 # - The builder links nothing with GTK: only its own target and ECAT_BUILDER_MAY_LINK.
