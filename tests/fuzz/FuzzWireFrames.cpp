@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,15 +21,26 @@ public:
     void sleepMs(int64_t) override {}
 };
 
+std::string stateFolder;
+
+void removeStateFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(stateFolder, ignored);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // What the modules keep (a written alias) goes to a folder of the run's own.
+    // What the modules keep (a written alias) goes to a folder of the run's own. Corpus
+    // folders are given as absolute paths, as CTest does.
     gchar* folder = g_dir_make_tmp("fuzz-wire-XXXXXX", nullptr);
     if (!folder) std::abort();
-    std::filesystem::current_path(folder);
+    stateFolder = folder;
     g_free(folder);
+    std::filesystem::current_path(stateFolder);
+    std::atexit(removeStateFolder);
     return 0;
 }
 
