@@ -1,13 +1,13 @@
 # The rules of what may link what, checked when the build is configured: a target that
 # breaks one stops the configuration with the chain that brought the forbidden part in.
 #
-# - A device library (sim/, later master/) links nothing of the utility or the builder, and
+# - A device library (sim/, master/) links nothing of the utility or the builder, and
 #   nothing of the other device library: only its own targets and those listed in
 #   ECAT_DEVICE_LIBRARY_MAY_LINK.
 # - The builder links nothing with GTK: only its own target and ECAT_BUILDER_MAY_LINK.
 # - No GTK include folder reaches either, so a GTK header included there fails to compile.
 
-set(ECAT_DEVICE_LIBRARY_MAY_LINK kdx_api device_base PkgConfig::PUGIXML PkgConfig::GLIB)
+set(ECAT_DEVICE_LIBRARY_MAY_LINK kdx_api kdx_call_log device_base PkgConfig::PUGIXML PkgConfig::GLIB)
 set(ECAT_BUILDER_MAY_LINK device_core device_base kdx_api PkgConfig::PUGIXML PkgConfig::GLIB PkgConfig::GLIBMM
     PkgConfig::GMODULE)
 

@@ -8,6 +8,7 @@ packages=(
   libgtkmm-3.0-dev libpugixml-dev libcsv-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth libxml2-utils imagemagick x11-utils
+  iproute2 nftables tshark
   "$@"
 )
 
@@ -20,5 +21,7 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# tshark asks whether ordinary users may capture; the wire tests capture as root.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $sudo debconf-set-selections
 $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -3,8 +3,6 @@
 #include "Failure.h"
 #include "SimnetParser.h"
 
-#include <cstdio>
-
 VirtualNetwork::VirtualNetwork() : network_(store_), master_(network_, clock_)
 {
     // Log, failures, master and clock start as a reset leaves them.
@@ -41,13 +39,7 @@ void VirtualNetwork::reset()
 
 std::optional<NetworkDescription> VirtualNetwork::describedByWorkingDirectory()
 {
-    if (!simnet_.exists()) return builtInNetwork();
-    const auto text = simnet_.read();
-    const SimnetParseResult parsed = text ? parseSimnet(*text) : SimnetParseResult{std::nullopt, "cannot be read"};
-    if (!parsed.network)
-        std::fprintf(stderr, "KordaxMotion: %s is not used, the network stays as it was: %s\n", SimnetFile::kName,
-                     parsed.error.c_str());
-    return parsed.network;
+    return describedNetwork(simnet_, "KordaxMotion");
 }
 
 VirtualNetwork& theNetwork()

@@ -1,6 +1,9 @@
 #include "SimnetFile.h"
 
+#include "SimnetParser.h"
 #include "TextFile.h"
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -36,4 +39,15 @@ std::optional<std::string> SimnetFile::read() const
     std::string text;
     if (!readWholeFile(kName, text)) return std::nullopt;
     return text;
+}
+
+std::optional<NetworkDescription> describedNetwork(const SimnetFile& file, const char* reporter)
+{
+    if (!file.exists()) return builtInNetwork();
+    const auto text = file.read();
+    const SimnetParseResult parsed = text ? parseSimnet(*text) : SimnetParseResult{std::nullopt, "cannot be read"};
+    if (!parsed.network)
+        std::fprintf(stderr, "%s: %s is not used, the network stays as it was: %s\n", reporter, SimnetFile::kName,
+                     parsed.error.c_str());
+    return parsed.network;
 }

@@ -3,6 +3,8 @@
 // replugging cables.
 #pragma once
 
+#include "NetworkDescription.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,3 +32,8 @@ private:
 
     std::optional<Stamp> last_;
 };
+
+// The network the working directory describes as of the file's last look: its simnet.xml, or
+// the built-in network without one; nothing when simnet.xml is there but unusable, which is
+// reported on stderr under the reporter's name.
+std::optional<NetworkDescription> describedNetwork(const SimnetFile& file, const char* reporter);

@@ -1,0 +1,87 @@
+#include "SlaveSii.h"
+
+#include "KdxResult.h"
+
+namespace word = ecat::sii::word;
+namespace category = ecat::sii::category;
+
+namespace {
+
+// Categories the master walks past at most, and how far into the EEPROM (words) it looks:
+// a corrupt image must not keep it reading forever.
+constexpr int kMaximumCategories = 64;
+constexpr uint32_t kMaximumWord = 0x8000;
+
+uint32_t doubleWordOf(const std::vector<uint16_t>& words, size_t at)
+{
+    return words[at] | static_cast<uint32_t>(words[at + 1]) << 16;
+}
+
+std::vector<uint8_t> bytesOf(const std::vector<uint16_t>& words)
+{
+    std::vector<uint8_t> bytes;
+    for (uint16_t value : words) {
+        bytes.push_back(static_cast<uint8_t>(value));
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    return bytes;
+}
+
+// The n-th string (from 1) of a strings category; empty when there is none.
+std::string stringOf(const std::vector<uint8_t>& strings, uint8_t n)
+{
+    if (strings.empty() || n == 0 || n > strings[0]) return {};
+    size_t at = 1;
+    for (uint8_t k = 1; at < strings.size(); ++k) {
+        const size_t length = strings[at];
+        if (at + 1 + length > strings.size()) return {};
+        if (k == n) return std::string(strings.begin() + at + 1, strings.begin() + at + 1 + length);
+        at += 1 + length;
+    }
+    return {};
+}
+
+int16_t readName(SiiAccess& sii, std::string& name)
+{
+    std::vector<uint8_t> strings;
+    std::vector<uint8_t> general;
+    uint32_t at = word::kFirstCategory;
+    for (int n = 0; n < kMaximumCategories && at < kMaximumWord; ++n) {
+        std::vector<uint16_t> header;
+        if (const int16_t result = sii.read(static_cast<uint16_t>(at), 2, header)) return result;
+        if (header[0] == category::kEnd) break;
+        if (header[0] == category::kStrings || header[0] == category::kGeneral) {
+            std::vector<uint16_t> data;
+            if (const int16_t result = sii.read(static_cast<uint16_t>(at + 2), header[1], data)) return result;
+            (header[0] == category::kStrings ? strings : general) = bytesOf(data);
+        }
+        at += 2u + header[1];
+    }
+    if (general.size() > ecat::sii::general::kNameIndex)
+        name = stringOf(strings, general[ecat::sii::general::kNameIndex]);
+    return kKdxOk;
+}
+
+} // namespace
+
+int16_t readSlaveSii(SiiAccess& sii, SlaveSii& slave)
+{
+    std::vector<uint16_t> identity;
+    if (const int16_t result = sii.read(word::kStationAlias, word::kSerialNumber + 2 - word::kStationAlias, identity))
+        return result;
+    const auto at = [](uint16_t address) { return static_cast<size_t>(address - word::kStationAlias); };
+    slave.alias = identity[at(word::kStationAlias)];
+    slave.vendorId = doubleWordOf(identity, at(word::kVendorId));
+    slave.productCode = doubleWordOf(identity, at(word::kProductCode));
+    slave.revision = doubleWordOf(identity, at(word::kRevision));
+    slave.serialNumber = doubleWordOf(identity, at(word::kSerialNumber));
+
+    std::vector<uint16_t> mailbox;
+    if (const int16_t result = sii.read(word::kStandardReceiveMailbox, 5, mailbox)) return result;
+    slave.mailboxOutStart = mailbox[0];
+    slave.mailboxOutSize = mailbox[1];
+    slave.mailboxInStart = mailbox[2];
+    slave.mailboxInSize = mailbox[3];
+    slave.mailboxProtocols = mailbox[4];
+    return readName(sii, slave.name);
+}
