@@ -63,6 +63,12 @@ const char* const kTwoAdapters = R"xml(<SimNetwork>
   <Adapter name="Port D"/>
 </SimNetwork>)xml";
 
+const char* const kModulesOnTheThirdOfFour = R"xml(<SimNetwork>
+  <Adapter/><Adapter/><Adapter><Slave model="QX-3110"/><Slave model="QX-3257"/></Adapter><Adapter/>
+</SimNetwork>)xml";
+
+// In-process only: adapter names of simnet.xml, and modules on two adapters, which one veth
+// pair cannot give.
 TEST_F(ConnectDialogTest, HighestAdapterWithSlavesIsScannedAndItsFirstSlaveSelected)
 {
     ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
@@ -89,6 +95,7 @@ TEST_F(ConnectDialogTest, HighestAdapterWithSlavesIsScannedAndItsFirstSlaveSelec
     EXPECT_TRUE(boxes.messages().empty()) << boxes.texts()[0];
 }
 
+// Not over the wire yet: the master reads the version (0x100A) over CoE.
 TEST_F(ConnectDialogTest, ScanReadsNameVersionAliasThenTheFirstSlavesIdentity)
 {
     ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter name="A"><Slave model="QX-3145" alias="7"/></Adapter></SimNetwork>)xml"));
@@ -125,6 +132,8 @@ TEST_F(ConnectDialogTest, NoSlaveAnywhereThenConnectKeepsTheDialogOpen)
     EXPECT_FALSE(main().slaveSelected());
 }
 
+// In-process only: modules on two adapters, and a result of KDX_Init that only an injected
+// failure gives.
 TEST_F(ConnectDialogTest, PickingAnAdapterWithoutSlavesSaysSo)
 {
     ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
@@ -141,6 +150,7 @@ TEST_F(ConnectDialogTest, PickingAnAdapterWithoutSlavesSaysSo)
                                                        "Connect: Unknown error code 77"}));
 }
 
+// In-process only: KDX_Init refusing an adapter it lists is an injected failure.
 TEST_F(ConnectDialogTest, ScanFailureShowsTheResultText)
 {
     ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
@@ -154,6 +164,7 @@ TEST_F(ConnectDialogTest, ScanFailureShowsTheResultText)
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Connect: Invalid adapter number"});
 }
 
+// Not over the wire yet: the master reads the version (0x100A) over CoE.
 TEST_F(ConnectDialogTest, VersionIsTheSoftwareVersionTextsFirstCharacters)
 {
     ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter name="A">
@@ -197,6 +208,8 @@ TEST_F(ConnectDialogTest, AliasIsWrittenModulo65536AndShownAsReadBack)
     });
 }
 
+// In-process only: a write of the alias failing while its reading works is an injected
+// failure.
 TEST_F(ConnectDialogTest, AliasShownIsWhatTheSlaveReportsBack)
 {
     withConnectDialog([&] {
@@ -213,7 +226,7 @@ TEST_F(ConnectDialogTest, RefreshRebuildsBothListsAndSelectsTheFirstSlave)
     withConnectDialog([&] {
         selectRow(3);
         ASSERT_EQ(main().SelSlvProduct, kProductQX3300);
-        ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
+        ASSERT_TRUE(sim().loadNetwork(kModulesOnTheThirdOfFour)) << sim().lastError();
         click("IDC_Connect_Refresh");
         EXPECT_EQ(adapterNames().size(), 4u);
         EXPECT_EQ(column(2), (std::vector<std::string>{"QX-3110", "QX-3257"}));
@@ -278,6 +291,7 @@ TEST_F(ConnectDialogTest, FirmwareFileNameMustNameTheModel)
     }
 }
 
+// In-process only: the download's result is an injected failure.
 TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
 {
     const std::string path = tempFile("QX-3300.efw", "firmware");
@@ -294,6 +308,7 @@ TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
     EXPECT_EQ(boxes.messages().at(0).icon, "./icon/error.png");
 }
 
+// Not over the wire yet: the master downloads over FoE and reads the version over CoE.
 TEST_F(ConnectDialogTest, SampleImageUpdatesTheVersionShownAfterARescan)
 {
     sim().useVirtualTime(true);

@@ -1,6 +1,6 @@
 // In-process GUI tests: the program's real windows on an Xvfb display, driven by clicking
 // their widgets and answering their dialogs, checked against the screen and against the
-// calls that reached the virtual network.
+// calls that reached the network (the in-process one, or the modules over the wire).
 #pragma once
 
 #include "Application.h"
@@ -19,7 +19,8 @@
 
 // Waits measured in virtual time: a sleep returns at once, and every reading of the clock
 // moves it on a little, so loops with a time limit end quickly. When the network runs on
-// virtual time, a sleep moves the network's time too.
+// virtual time, a sleep moves the network's time too; over the wire, where the modules run
+// on real time, a sleep takes its time.
 class TestClock : public Clock {
 public:
     int64_t nowMs() override { return now_ += 1; }
