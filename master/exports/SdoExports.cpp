@@ -1,7 +1,7 @@
 // CoE SDO access and FoE through each slave's mailbox.
 #include "FoeDownload.h"
 #include "KdxResult.h"
-#include "SdoAccess.h"
+#include "SdoCalls.h"
 #include "WireLibrary.h"
 
 #include <type_traits>

@@ -2,7 +2,7 @@
 
 #include "EtherCatFrame.h"
 #include "KdxResult.h"
-#include "SdoAccess.h"
+#include "SdoCalls.h"
 
 uint32_t MailboxLink::scan()
 {

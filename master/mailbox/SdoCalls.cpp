@@ -1,4 +1,4 @@
-#include "SdoAccess.h"
+#include "SdoCalls.h"
 
 #include "KdxResult.h"
 
