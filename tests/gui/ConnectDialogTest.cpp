@@ -95,7 +95,6 @@ TEST_F(ConnectDialogTest, HighestAdapterWithSlavesIsScannedAndItsFirstSlaveSelec
     EXPECT_TRUE(boxes.messages().empty()) << boxes.texts()[0];
 }
 
-// Not over the wire yet: the master reads the version (0x100A) over CoE.
 TEST_F(ConnectDialogTest, ScanReadsNameVersionAliasThenTheFirstSlavesIdentity)
 {
     ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter name="A"><Slave model="QX-3145" alias="7"/></Adapter></SimNetwork>)xml"));
@@ -150,21 +149,26 @@ TEST_F(ConnectDialogTest, PickingAnAdapterWithoutSlavesSaysSo)
                                                        "Connect: Unknown error code 77"}));
 }
 
-// In-process only: KDX_Init refusing an adapter it lists is an injected failure.
+// The last adapter of the list is gone (unplugged after the dialog listed it), so KDX_Init
+// refuses its number.
 TEST_F(ConnectDialogTest, ScanFailureShowsTheResultText)
 {
-    ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
+    ASSERT_TRUE(sim().loadNetwork(kModulesOnTheThirdOfFour)) << sim().lastError();
     MessageBoxRecorder boxes;
     withConnectDialog([&] {
-        sim().failNext("KDX_Init", 1, -3);
-        adapters().set_active(0);
+        ASSERT_EQ(column(2).size(), 2u);
+        ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter/><Adapter/>
+            <Adapter><Slave model="QX-3110"/><Slave model="QX-3257"/></Adapter></SimNetwork>)xml"))
+            << sim().lastError();
+        sim().clearLog();
+        adapters().set_active(3);
         ASSERT_TRUE(boxes.waitFor(1));
         EXPECT_TRUE(column(0).empty());
+        EXPECT_EQ(calls("KDX_Init"), std::vector<std::string>{"KDX_Init(3) = -3"});
     });
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Connect: Invalid adapter number"});
 }
 
-// Not over the wire yet: the master reads the version (0x100A) over CoE.
 TEST_F(ConnectDialogTest, VersionIsTheSoftwareVersionTextsFirstCharacters)
 {
     ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter name="A">
@@ -291,14 +295,13 @@ TEST_F(ConnectDialogTest, FirmwareFileNameMustNameTheModel)
     }
 }
 
-// In-process only: the download's result is an injected failure.
+// An empty image is refused by the device library itself.
 TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
 {
-    const std::string path = tempFile("QX-3300.efw", "firmware");
+    const std::string path = tempFile("QX-3300.efw", "");
     MessageBoxRecorder boxes;
     withConnectDialog([&] {
         selectRow(3);
-        sim().failNext("KDX_FirmwareUpdate", 1, -10);
         auto chooser = answerFileChooser(path);
         click("IDC_Connect_FOE");
         ASSERT_TRUE(boxes.waitFor(1));
@@ -306,9 +309,11 @@ TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
     EXPECT_EQ(boxes.messages().at(0).title, "FoE");
     EXPECT_EQ(boxes.messages().at(0).text, "Incorrect file size");
     EXPECT_EQ(boxes.messages().at(0).icon, "./icon/error.png");
+    const auto updates = calls("KDX_FirmwareUpdate");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0], "KDX_FirmwareUpdate(3, \"QX-3300.efw\", \"" + path + "\") = -10");
 }
 
-// Not over the wire yet: the master downloads over FoE and reads the version over CoE.
 TEST_F(ConnectDialogTest, SampleImageUpdatesTheVersionShownAfterARescan)
 {
     sim().useVirtualTime(true);

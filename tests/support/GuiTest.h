@@ -59,6 +59,11 @@ void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& wi
 // it; the result of KDX_Init.
 int16_t selectSlaveOf(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
 
+// The built-in network as simnet.xml text, with these attributes added to the module at that
+// position (fault="no-sdo-response", say). Loaded, it powers that module up afresh, in INIT
+// until the next scan; faults given so work in-process and over the wire alike.
+std::string builtInNetworkWith(uint32_t position, const std::string& attributes);
+
 // Clicks a button the way a user does: pressed, released, clicked.
 void click(const char* buttonId);
 
