@@ -11,11 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
-
-constexpr int kPowerCycleLimitMs = 5000;
-
-std::string environment(const char* name)
+std::string wireEnvironment(const char* name)
 {
     const char* value = g_getenv(name);
     if (!value || !*value)
@@ -23,6 +19,10 @@ std::string environment(const char* name)
                                  " is not set: over the wire the GUI tests run inside scripts/with-virtual-wire.sh");
     return value;
 }
+
+namespace {
+
+constexpr int kPowerCycleLimitMs = 5000;
 
 std::string fileText(const std::string& path)
 {
@@ -58,9 +58,9 @@ bool holdsWithin(int limitMs, const std::function<bool()>& condition)
 }
 
 ModulesProcess::ModulesProcess()
-    : folder_(environment("KDX_WIRE_MODULES_FOLDER")),
-      pidFile_(environment("KDX_WIRE_MODULES_PIDFILE")),
-      log_(environment("KDX_WIRE_MODULES_LOG"))
+    : folder_(wireEnvironment("KDX_WIRE_MODULES_FOLDER")),
+      pidFile_(wireEnvironment("KDX_WIRE_MODULES_PIDFILE")),
+      log_(wireEnvironment("KDX_WIRE_MODULES_LOG"))
 {
 }
 

@@ -26,15 +26,6 @@ constexpr int kTakeLimitMs = 3000;
 constexpr const char* kRefusal = "simnet.xml is not used, the network stays as it was: ";
 constexpr const char* kTaken = "simnet.xml taken";
 
-std::string environment(const char* name)
-{
-    const char* value = g_getenv(name);
-    if (!value || !*value)
-        throw std::runtime_error(std::string(name) +
-                                 " is not set: over the wire the GUI tests run inside scripts/with-virtual-wire.sh");
-    return value;
-}
-
 struct Cabling {
     size_t adapters = 0;
     std::vector<unsigned> withModules;
@@ -65,7 +56,7 @@ std::string lineAfter(const std::string& text, const std::string& marker)
 } // namespace
 
 WireControl::WireControl()
-    : masterInterface_(environment("KDX_INTERFACES")), unlinkedInterface_(environment("KDX_WIRE_NO_LINK"))
+    : masterInterface_(wireEnvironment("KDX_INTERFACES")), unlinkedInterface_(wireEnvironment("KDX_WIRE_NO_LINK"))
 {
     // Never unloaded: the program holds the same library for the whole test process.
     static Glib::Module library("./KordaxMotion.dll", Glib::MODULE_BIND_LOCAL);
