@@ -126,6 +126,13 @@ std::vector<SdoRow> savedRows(uint32_t productCode)
 struct Tally {
     int calls = 0;
     int wrong = 0; // failed calls and values that came back other than written
+
+    bool count(int16_t result)
+    {
+        ++calls;
+        if (result != 0) ++wrong;
+        return result == 0;
+    }
 };
 
 // Save (read every row), then load as the parameter window loads a file, each row written and
@@ -133,23 +140,16 @@ struct Tally {
 // entry's bit size holds), then the saved ones again.
 void saveAndLoad(TamselKordaxLib& library, uint32_t slave, const std::vector<SdoRow>& rows, Tally& tally)
 {
+    uint32_t abortCode = 0;
     const auto read = [&](const SdoRow& row, uint32_t& value) {
         const SdoAddress at = addressOf(row.index);
-        uint32_t abortCode = 0;
-        ++tally.calls;
-        const bool ok = library.KDX_GetSdoObject(slave, at.index, at.subindex,
-                                                 static_cast<uint16_t>(sizeInBytes(row.size)), value, abortCode) == 0;
-        if (!ok) ++tally.wrong;
-        return ok;
+        const auto size = static_cast<uint16_t>(sizeInBytes(row.size));
+        return tally.count(library.KDX_GetSdoObject(slave, at.index, at.subindex, size, value, abortCode));
     };
     const auto write = [&](const SdoRow& row, uint32_t value) {
         const SdoAddress at = addressOf(row.index);
-        uint32_t abortCode = 0;
-        ++tally.calls;
-        const bool ok = library.KDX_SetSdoObject(slave, at.index, at.subindex,
-                                                 static_cast<uint16_t>(sizeInBytes(row.size)), value, abortCode) == 0;
-        if (!ok) ++tally.wrong;
-        return ok;
+        const auto size = static_cast<uint16_t>(sizeInBytes(row.size));
+        return tally.count(library.KDX_SetSdoObject(slave, at.index, at.subindex, size, value, abortCode));
     };
     std::vector<uint32_t> saved(rows.size());
     for (size_t n = 0; n < rows.size(); ++n) read(rows[n], saved[n]);
