@@ -267,6 +267,182 @@ constexpr uint8_t kControlMailboxOut = 0x26;
 constexpr uint8_t kControlMailboxIn = 0x22;
 } // namespace sm
 
+// The mailbox: a 6-byte header, then the protocol's data, in the buffer of sync manager 0
+// (master to slave) or 1 (slave to master), which carries one message at a time.
+namespace mailbox {
+constexpr size_t kHeaderSize = 6; // length of the data (2), address (2), channel/priority, type/counter
+constexpr size_t kLength = 0;
+constexpr size_t kAddress = 2;
+constexpr size_t kChannel = 4;
+constexpr size_t kTypeAndCounter = 5;
+constexpr uint8_t kTypeMask = 0x0F;
+constexpr uint8_t kCounterShift = 4;
+constexpr uint8_t kCounterMask = 0x07; // after the shift; 0 = not counted, then 1..7 and round
+constexpr uint8_t kLastCounter = 7;
+
+enum Type : uint8_t {
+    kTypeError = 0,
+    kTypeAoE = 1,
+    kTypeEoE = 2,
+    kTypeCoE = 3,
+    kTypeFoE = 4,
+    kTypeSoE = 5,
+    kTypeVoE = 15,
+};
+
+// A mailbox error reply (type 0): service word, then the detail word.
+constexpr uint16_t kErrorService = 0x0001;
+enum ErrorDetail : uint16_t {
+    kErrorSyntax = 1,
+    kErrorUnsupportedProtocol = 2,
+    kErrorInvalidChannel = 3,
+    kErrorServiceNotSupported = 4,
+    kErrorInvalidHeader = 5,
+    kErrorSizeTooShort = 6,
+    kErrorNoMoreMemory = 7,
+    kErrorInvalidSize = 8,
+};
+} // namespace mailbox
+
+// CANopen over EtherCAT: a 2-byte header (bits 0-8 number, 12-15 service) after the mailbox
+// header, then the service's data.
+namespace coe {
+constexpr size_t kHeaderSize = 2;
+constexpr uint16_t kServiceShift = 12;
+enum Service : uint8_t {
+    kServiceEmergency = 1,
+    kServiceSdoRequest = 2,
+    kServiceSdoResponse = 3,
+    kServiceSdoInformation = 8,
+};
+
+// An SDO's initiate and abort messages: command byte, index (2), subindex, 4 bytes of data
+// (expedited data, complete size, or abort code). Segments carry the command byte and data.
+namespace sdo {
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kSegmentHeaderSize = 1;
+constexpr size_t kExpeditedBytes = 4;
+constexpr size_t kMinimumSegmentData = 7; // shorter segments are padded, the padding counted in n
+constexpr uint8_t kCommandMask = 0xE0;    // the command specifier, bits 5-7
+// Client (master) commands.
+constexpr uint8_t kDownloadSegmentRequest = 0x00;
+constexpr uint8_t kInitiateDownloadRequest = 0x20;
+constexpr uint8_t kInitiateUploadRequest = 0x40;
+constexpr uint8_t kUploadSegmentRequest = 0x60;
+// Server (slave) commands.
+constexpr uint8_t kUploadSegmentResponse = 0x00;
+constexpr uint8_t kDownloadSegmentResponse = 0x20;
+constexpr uint8_t kInitiateUploadResponse = 0x40;
+constexpr uint8_t kInitiateDownloadResponse = 0x60;
+// Either side, always as service kServiceSdoRequest.
+constexpr uint8_t kAbort = 0x80;
+// Initiate bits.
+constexpr uint8_t kSizeIndicated = 0x01;
+constexpr uint8_t kExpedited = 0x02;
+constexpr uint8_t kUnusedShift = 2; // bits 2-3: bytes of the four that carry nothing
+constexpr uint8_t kUnusedMask = 0x0C;
+constexpr uint8_t kCompleteAccess = 0x10;
+// Segment bits.
+constexpr uint8_t kLastSegment = 0x01;
+constexpr uint8_t kSegmentUnusedShift = 1; // bits 1-3: bytes of the seven that carry nothing
+constexpr uint8_t kSegmentUnusedMask = 0x0E;
+constexpr uint8_t kToggle = 0x10;
+} // namespace sdo
+
+// SDO abort codes.
+namespace abortcode {
+constexpr uint32_t kToggleNotAlternated = 0x05030000;
+constexpr uint32_t kTimedOut = 0x05040000;
+constexpr uint32_t kUnknownCommand = 0x05040001;
+constexpr uint32_t kOutOfMemory = 0x05040005;
+constexpr uint32_t kUnsupportedAccess = 0x06010000;
+constexpr uint32_t kReadOfWriteOnly = 0x06010001;
+constexpr uint32_t kWriteToReadOnly = 0x06010002;
+constexpr uint32_t kCompleteAccessUnsupported = 0x06010004;
+constexpr uint32_t kObjectMissing = 0x06020000;
+constexpr uint32_t kLengthMismatch = 0x06070010;
+constexpr uint32_t kLengthTooHigh = 0x06070012;
+constexpr uint32_t kLengthTooLow = 0x06070013;
+constexpr uint32_t kSubindexMissing = 0x06090011;
+constexpr uint32_t kValueRangeExceeded = 0x06090030;
+constexpr uint32_t kGeneralError = 0x08000000;
+constexpr uint32_t kDeviceState = 0x08000022;
+} // namespace abortcode
+
+// SDO information: opcode byte (bit 7: more fragments follow), reserved byte, fragments left
+// (2), then the service's data.
+namespace info {
+constexpr size_t kHeaderSize = 4;
+constexpr uint8_t kOpcodeMask = 0x7F;
+constexpr uint8_t kMoreFragments = 0x80;
+enum Opcode : uint8_t {
+    kGetObjectListRequest = 1,
+    kGetObjectListResponse = 2,
+    kGetObjectDescriptionRequest = 3,
+    kGetObjectDescriptionResponse = 4,
+    kGetEntryDescriptionRequest = 5,
+    kGetEntryDescriptionResponse = 6,
+    kError = 7,
+};
+// Entry description: index (2), subindex, value info, data type (2), bit length (2), object
+// access (2), then what value info asks for and the name.
+constexpr size_t kEntryDescriptionRequestSize = 4;
+constexpr size_t kEntryDescriptionSize = 10;
+// Object access bits.
+constexpr uint16_t kReadable = 0x0007;  // in PRE-OP, SAFE-OP, OP
+constexpr uint16_t kWritable = 0x0038;  // in PRE-OP, SAFE-OP, OP
+} // namespace info
+
+// Data type indices (CiA 301) as the SDO information gives them.
+namespace datatype {
+constexpr uint16_t kBoolean = 0x0001;
+constexpr uint16_t kInteger8 = 0x0002;
+constexpr uint16_t kInteger16 = 0x0003;
+constexpr uint16_t kInteger32 = 0x0004;
+constexpr uint16_t kUnsigned8 = 0x0005;
+constexpr uint16_t kUnsigned16 = 0x0006;
+constexpr uint16_t kUnsigned32 = 0x0007;
+constexpr uint16_t kReal32 = 0x0008;
+constexpr uint16_t kVisibleString = 0x0009;
+constexpr uint16_t kOctetString = 0x000A;
+constexpr uint16_t kUnicodeString = 0x000B;
+constexpr uint16_t kReal64 = 0x0011;
+constexpr uint16_t kInteger64 = 0x0015;
+constexpr uint16_t kUnsigned64 = 0x001B;
+constexpr uint16_t kByte = 0x001E;
+constexpr uint16_t kWord = 0x001F;
+constexpr uint16_t kDword = 0x0020;
+constexpr uint16_t kBit1 = 0x0030; // BIT1 to BIT8 follow
+} // namespace datatype
+} // namespace coe
+
+// File access over EtherCAT: opcode, reserved byte, a 32-bit field (password, packet number,
+// error code, or BUSY's done and entire words), then the name, data or text.
+namespace foe {
+constexpr size_t kHeaderSize = 6;
+enum Opcode : uint8_t {
+    kReadRequest = 1,
+    kWriteRequest = 2,
+    kData = 3,
+    kAck = 4,
+    kError = 5,
+    kBusy = 6,
+};
+// Each DATA packet but the last carries as much as the master's mailbox holds: a shorter one,
+// empty if need be, ends the file.
+constexpr size_t kDataOverhead = mailbox::kHeaderSize + kHeaderSize;
+enum ErrorCode : uint32_t {
+    kErrorNotDefined = 0x8000,
+    kErrorNotFound = 0x8001,
+    kErrorAccessDenied = 0x8002,
+    kErrorDiskFull = 0x8003,
+    kErrorIllegal = 0x8004,
+    kErrorPacketNumber = 0x8005,
+    kErrorNotInBootstrap = 0x8009,
+    kErrorProgram = 0x800B,
+};
+} // namespace foe
+
 // An FMMU's sixteen register bytes (0x0600 + 16n).
 namespace fmmu {
 constexpr size_t kLogicalStart = 0; // 4 bytes

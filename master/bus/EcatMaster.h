@@ -60,6 +60,9 @@ public:
     bool requestState(uint16_t state, int64_t timeoutMs);
 
     ExchangeCounts exchangeCounts() const;
+    // What the mailbox transfers go through; only while open.
+    FrameExchange& exchange() { return *exchange_; }
+    Clock& clock() { return clock_; }
 
 private:
     int16_t scan(uint32_t& slaveCount);

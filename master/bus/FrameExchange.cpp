@@ -20,8 +20,9 @@ bool answers(const std::vector<Datagram>& reply, const std::vector<Datagram>& re
 
 } // namespace
 
-bool FrameExchange::exchange(std::vector<Datagram>& datagrams)
+bool FrameExchange::exchange(std::vector<Datagram>& datagrams, int* sends)
 {
+    if (sends) *sends = 0;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!port_.linkUp()) return false;
     const uint8_t index = nextIndex_++;
@@ -33,6 +34,7 @@ bool FrameExchange::exchange(std::vector<Datagram>& datagrams)
     if (!frame) throw std::logic_error("datagrams beyond one frame");
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt > 0) ++counts_.repeats;
+        if (sends) *sends = attempt + 1;
         if (port_.send(*frame) && awaitReply(datagrams)) {
             ++counts_.frames;
             return true;

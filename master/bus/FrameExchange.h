@@ -30,8 +30,9 @@ public:
 
     // Sends the datagrams in one frame; true with their data and working counters as they
     // came back, false when no reply came after every attempt or the link is down. The
-    // datagrams must fit into one frame.
-    bool exchange(std::vector<Datagram>& datagrams);
+    // datagrams must fit into one frame. sends, when given, is set to how often the frame
+    // went out: from the second time on, an earlier copy may have reached the slaves.
+    bool exchange(std::vector<Datagram>& datagrams, int* sends = nullptr);
     // As many frames as the datagrams need; true when every one came back.
     bool exchangeAll(std::vector<Datagram>& datagrams);
 

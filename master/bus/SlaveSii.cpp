@@ -41,7 +41,8 @@ std::string stringOf(const std::vector<uint8_t>& strings, uint8_t n)
     return {};
 }
 
-int16_t readName(SiiAccess& sii, std::string& name)
+// The strings and the general category: the slave's name and its CoE services.
+int16_t readGeneral(SiiAccess& sii, SlaveSii& slave)
 {
     std::vector<uint8_t> strings;
     std::vector<uint8_t> general;
@@ -57,8 +58,10 @@ int16_t readName(SiiAccess& sii, std::string& name)
         }
         at += 2u + header[1];
     }
-    if (general.size() > ecat::sii::general::kNameIndex)
-        name = stringOf(strings, general[ecat::sii::general::kNameIndex]);
+    if (general.size() > ecat::sii::general::kCoeDetails) {
+        slave.name = stringOf(strings, general[ecat::sii::general::kNameIndex]);
+        slave.coeDetails = general[ecat::sii::general::kCoeDetails];
+    }
     return kKdxOk;
 }
 
@@ -83,5 +86,5 @@ int16_t readSlaveSii(SiiAccess& sii, SlaveSii& slave)
     slave.mailboxInStart = mailbox[2];
     slave.mailboxInSize = mailbox[3];
     slave.mailboxProtocols = mailbox[4];
-    return readName(sii, slave.name);
+    return readGeneral(sii, slave);
 }

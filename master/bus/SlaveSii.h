@@ -1,5 +1,6 @@
 // What the master reads of a slave's SII EEPROM at the scan: identity, alias, the standard
-// mailbox and its protocols, and the name the general category points to.
+// mailbox and its protocols, and from the general category the name it points to and the
+// CoE services the slave offers.
 #pragma once
 
 #include "SiiAccess.h"
@@ -18,7 +19,8 @@ struct SlaveSii {
     uint16_t mailboxInStart = 0; // SM1, slave to master
     uint16_t mailboxInSize = 0;
     uint16_t mailboxProtocols = 0;
-    std::string name; // bytes as the SII holds them
+    uint8_t coeDetails = 0; // ecat::sii::general::kCoe... bits
+    std::string name;       // bytes as the SII holds them
 };
 
 // kKdxOk, or kKdxWorkingCounterError when the EEPROM cannot be read.

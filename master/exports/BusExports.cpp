@@ -66,7 +66,9 @@ int16_t KDX_Init(uint16_t adapter, uint32_t* slaveCount)
             return kKdxNicInitFailure;
         }
         library.opened = adapter;
-        return library.master.open(std::move(port), *slaveCount);
+        const int16_t result = library.master.open(std::move(port), *slaveCount);
+        library.mailboxes.assign(library.master.slaveCount(), MailboxState());
+        return result;
     });
 }
 

@@ -25,6 +25,12 @@ std::vector<std::string> WireLibrary::adapters()
     return names;
 }
 
+SlaveMailbox WireLibrary::mailboxOf(uint32_t position, const WireSlave& slave)
+{
+    if (mailboxes.size() != master.slaveCount()) mailboxes.assign(master.slaveCount(), MailboxState());
+    return SlaveMailbox(master.exchange(), clock, slave, mailboxes.at(position));
+}
+
 WireLibrary& theLibrary()
 {
     static WireLibrary library;

@@ -9,6 +9,7 @@
 #include "EcatMaster.h"
 #include "KdxApi.h"
 #include "Platform.h"
+#include "SlaveMailbox.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -29,6 +30,10 @@ struct WireLibrary {
     SystemClock clock;
     EcatMaster master{clock};
     std::optional<uint16_t> opened;
+    std::vector<MailboxState> mailboxes; // by slave position, from the scan on
+
+    // The mailbox of a slave that master.slaveAt gave.
+    SlaveMailbox mailboxOf(uint32_t position, const WireSlave& slave);
 
     // The adapters in index order: the interfaces KDX_INTERFACES names, comma-separated, in
     // that order; without it every interface of the system but loopback, by name.

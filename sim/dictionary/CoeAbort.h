@@ -1,15 +1,17 @@
 // CoE SDO abort codes that the virtual modules answer with.
 #pragma once
 
+#include "EcatWire.h"
+
 #include <cstdint>
 
 constexpr uint32_t kAbortNone = 0;
-constexpr uint32_t kAbortReadOfWriteOnly = 0x06010001;
-constexpr uint32_t kAbortWriteToReadOnly = 0x06010002;
-constexpr uint32_t kAbortObjectMissing = 0x06020000;
-constexpr uint32_t kAbortLengthMismatch = 0x06070010;
-constexpr uint32_t kAbortLengthTooHigh = 0x06070012;
-constexpr uint32_t kAbortLengthTooLow = 0x06070013;
-constexpr uint32_t kAbortSubindexMissing = 0x06090011;
-constexpr uint32_t kAbortValueRangeExceeded = 0x06090030;
-constexpr uint32_t kAbortDeviceState = 0x08000022; // not in the present device state
+constexpr uint32_t kAbortReadOfWriteOnly = ecat::coe::abortcode::kReadOfWriteOnly;
+constexpr uint32_t kAbortWriteToReadOnly = ecat::coe::abortcode::kWriteToReadOnly;
+constexpr uint32_t kAbortObjectMissing = ecat::coe::abortcode::kObjectMissing;
+constexpr uint32_t kAbortLengthMismatch = ecat::coe::abortcode::kLengthMismatch;
+constexpr uint32_t kAbortLengthTooHigh = ecat::coe::abortcode::kLengthTooHigh;
+constexpr uint32_t kAbortLengthTooLow = ecat::coe::abortcode::kLengthTooLow;
+constexpr uint32_t kAbortSubindexMissing = ecat::coe::abortcode::kSubindexMissing;
+constexpr uint32_t kAbortValueRangeExceeded = ecat::coe::abortcode::kValueRangeExceeded;
+constexpr uint32_t kAbortDeviceState = ecat::coe::abortcode::kDeviceState; // not in the present device state

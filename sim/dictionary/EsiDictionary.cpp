@@ -1,5 +1,6 @@
 #include "EsiDictionary.h"
 
+#include "EcatWire.h"
 #include "LittleEndian.h"
 #include "ModuleNumbers.h"
 
@@ -23,6 +24,25 @@ std::string lowerCase(std::string text)
 }
 
 bool isString(const std::string& type) { return type.find("STRING") != std::string::npos; }
+
+// The CoE data type index of an ESI base type, which the SDO information reports; 0 for
+// others (records and arrays have their own types, described entry by entry).
+uint16_t coeDataTypeOf(const std::string& type)
+{
+    namespace datatype = ecat::coe::datatype;
+    static const std::map<std::string, uint16_t> kBaseTypes = {
+        {"BOOL", datatype::kBoolean},    {"SINT", datatype::kInteger8},   {"INT", datatype::kInteger16},
+        {"DINT", datatype::kInteger32},  {"LINT", datatype::kInteger64},  {"USINT", datatype::kUnsigned8},
+        {"UINT", datatype::kUnsigned16}, {"UDINT", datatype::kUnsigned32}, {"ULINT", datatype::kUnsigned64},
+        {"REAL", datatype::kReal32},     {"BYTE", datatype::kByte},       {"WORD", datatype::kWord},
+        {"DWORD", datatype::kDword},
+    };
+    if (isString(type)) return datatype::kVisibleString;
+    if (const auto found = kBaseTypes.find(type); found != kBaseTypes.end()) return found->second;
+    if (type.size() == 4 && type.compare(0, 3, "BIT") == 0 && type[3] >= '1' && type[3] <= '8')
+        return static_cast<uint16_t>(datatype::kBit1 + (type[3] - '1'));
+    return 0;
+}
 
 uint32_t usableBits(int64_t bits) { return bits > 0 && bits <= kMaxBits ? static_cast<uint32_t>(bits) : 0; }
 
@@ -123,6 +143,7 @@ private:
             cell.bits = usableBits(bits);
             cell.access = accessOf(object);
             cell.text = isString(type);
+            cell.dataType = coeDataTypeOf(type);
             if (!setDefault(object.child("Info"), cell)) return false;
             cells[0] = cell;
         } else if (!addMembers(object, members, cells)) {
@@ -157,6 +178,7 @@ private:
     {
         DictionaryCell count;
         count.bits = kCountBits;
+        count.dataType = ecat::coe::datatype::kUnsigned8;
         count.access = accessOf(first, accessOf(object));
         if (!setDefault(info, count)) return false;
         if (count.bytes[0] == 0 && !cells.empty()) count.bytes[0] = cells.rbegin()->first;
@@ -174,6 +196,7 @@ private:
         cell.bits = usableBits(bits);
         cell.access = accessOf(member);
         cell.text = isString(member.child_value("Type"));
+        cell.dataType = coeDataTypeOf(member.child_value("Type"));
         if (!setDefault(info, cell)) return false;
         if (subindex > 0 && subindex <= kMaxSubindex) cells[static_cast<uint8_t>(subindex)] = cell;
         return true;
@@ -196,6 +219,7 @@ private:
         DictionaryCell element;
         element.bits = count > 0 && arrayBits % count == 0 ? usableBits(arrayBits / count) : 0;
         element.access = accessOf(member);
+        element.dataType = coeDataTypeOf(array.child_value("BaseType"));
         element.bytes.assign((element.bits + 7) / 8, 0);
         const int64_t end = first + std::min(count, kMaxSubindex + 1);
         for (int64_t subindex = std::max<int64_t>(first, 1); subindex < end && subindex <= kMaxSubindex; ++subindex)

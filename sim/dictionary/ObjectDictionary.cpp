@@ -76,6 +76,39 @@ int16_t ObjectDictionary::upload(uint16_t index, uint8_t subindex, uint16_t size
     return copyOut(cell->bytes, size, bytes);
 }
 
+int16_t ObjectDictionary::uploadEntry(uint16_t index, uint8_t subindex, std::vector<uint8_t>& bytes,
+                                      uint32_t& abortCode) const
+{
+    abortCode = kAbortNone;
+    const DictionaryCell* cell = findCell(objects_, index, subindex, abortCode);
+    if (!cell) return kKdxSdoAccessFailed;
+    if (cell->access == EntryAccess::WriteOnly) return refuse(kAbortReadOfWriteOnly, abortCode);
+    bytes = cell->bytes;
+    return kKdxOk;
+}
+
+int16_t ObjectDictionary::uploadObject(uint16_t index, std::vector<uint8_t>& bytes, uint32_t& abortCode) const
+{
+    abortCode = kAbortNone;
+    const auto object = objects_.find(index);
+    if (object == objects_.end()) return refuse(kAbortObjectMissing, abortCode);
+    if (!object->second.record) return refuse(ecat::coe::abortcode::kCompleteAccessUnsupported, abortCode);
+    bytes = wholeRecord(object->second);
+    return kKdxOk;
+}
+
+int16_t ObjectDictionary::describe(uint16_t index, uint8_t subindex, EntryDescription& description,
+                                   uint32_t& abortCode) const
+{
+    abortCode = kAbortNone;
+    const DictionaryCell* cell = findCell(objects_, index, subindex, abortCode);
+    if (!cell) return kKdxSdoAccessFailed;
+    description.dataType = cell->dataType;
+    description.bitLength = static_cast<uint16_t>(cell->text ? 8 * cell->bytes.size() : cell->bits);
+    description.access = cell->access;
+    return kKdxOk;
+}
+
 int16_t ObjectDictionary::download(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes,
                                    uint32_t& abortCode)
 {

@@ -20,6 +20,14 @@ struct DictionaryCell {
     EntryAccess access = EntryAccess::ReadOnly;
     bool text = false;          // a string: transfers of up to its length pass
     std::vector<uint8_t> bytes; // bits / 8 rounded up, numbers little-endian
+    uint16_t dataType = 0;      // the CoE data type index (EcatWire.h), 0 when the description has none
+};
+
+// What the SDO information service tells of an entry.
+struct EntryDescription {
+    uint16_t dataType = 0;
+    uint16_t bitLength = 0;
+    EntryAccess access = EntryAccess::ReadOnly;
 };
 
 struct EntryAddress {
@@ -42,6 +50,12 @@ public:
     // byte gives the whole record as a complete access does: subindex 0 in 16 bits, then the
     // entries packed by their bit sizes.
     int16_t upload(uint16_t index, uint8_t subindex, uint16_t size, uint8_t* bytes, uint32_t& abortCode) const;
+    // Uploads as they come over the wire, where the response carries the length: the entry's
+    // own bytes, and the whole object as a complete access from subindex 0 gives it (a
+    // record's or array's; 0x06010004 for an object without entries).
+    int16_t uploadEntry(uint16_t index, uint8_t subindex, std::vector<uint8_t>& bytes, uint32_t& abortCode) const;
+    int16_t uploadObject(uint16_t index, std::vector<uint8_t>& bytes, uint32_t& abortCode) const;
+    int16_t describe(uint16_t index, uint8_t subindex, EntryDescription& description, uint32_t& abortCode) const;
     // An SDO download of size bytes; for size 0 the entry's own length of the 4 bytes given.
     int16_t download(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
 

@@ -81,7 +81,7 @@ SlaveController::SlaveController(VirtualSlave& module, std::vector<uint8_t> sii,
                                error.c_str());
                   return false;
               }),
-      ram_(kRamBytes, 0)
+      ram_(kRamBytes, 0), mailbox_(module, clock), mailboxSyncManagers_(registers_, ram_, mailbox_)
 {
     registers_[reg::kType] = kControllerType;
     registers_[reg::kRevision] = kControllerRevision;
@@ -187,19 +187,23 @@ void SlaveController::physical(PassingDatagram& datagram, bool addressed)
     const bool broadcast = datagram.command() == Command::BRD || datagram.command() == Command::BRW;
     switch (accessOf(datagram.command())) {
     case Access::Read:
-        if (!addressed) return;
+        if (!addressed || !mailboxSyncManagers_.mayRead(address, length)) return;
         readInto(address, datagram.data(), length, broadcast);
         datagram.countWork(1);
+        mailboxSyncManagers_.afterRead(address, length);
         break;
     case Access::Write:
-        if (!addressed) return;
+        if (!addressed || !mailboxSyncManagers_.mayWrite(address, length)) return;
         writeFrom(address, datagram.data(), length);
         datagram.countWork(1);
         break;
     case Access::ReadWrite: {
-        if (!addressed) return;
+        if (!addressed || !mailboxSyncManagers_.mayRead(address, length) ||
+            !mailboxSyncManagers_.mayWrite(address, length))
+            return;
         std::vector<uint8_t> incoming(datagram.data(), datagram.data() + length);
         readInto(address, datagram.data(), length, broadcast);
+        mailboxSyncManagers_.afterRead(address, length);
         writeFrom(address, incoming.data(), length);
         datagram.countWork(3);
         break;
@@ -263,6 +267,7 @@ void SlaveController::afterWrite(uint32_t address, uint16_t length)
 {
     if (overlaps(address, length, reg::kAlControl, reg::kAlControl + 1)) onAlControl();
     if (overlaps(address, length, reg::kSiiControl, reg::kSiiControl + 1)) onSiiControl();
+    mailboxSyncManagers_.afterWrite(address, length);
 }
 
 void SlaveController::onAlControl()
@@ -286,6 +291,7 @@ void SlaveController::onAlControl()
         alError_ = true;
         alStatusCode_ = refusal;
     }
+    mailboxSyncManagers_.setRunning(module_.alState() != al::kStateInit);
     showAlStatus();
 }
 

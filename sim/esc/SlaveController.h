@@ -7,6 +7,8 @@
 
 #include "Clock.h"
 #include "EscFrame.h"
+#include "MailboxSyncManagers.h"
+#include "ModuleMailbox.h"
 #include "SiiEeprom.h"
 #include "VirtualSlave.h"
 
@@ -59,8 +61,10 @@ private:
     VirtualSlave& module_;
     Clock& clock_;
     SiiEeprom eeprom_;
-    std::array<uint8_t, ecat::reg::kProcessRamStart> registers_{};
+    MailboxSyncManagers::Registers registers_{};
     std::vector<uint8_t> ram_;
+    ModuleMailbox mailbox_;
+    MailboxSyncManagers mailboxSyncManagers_;
     bool alError_ = false;
     uint16_t alStatusCode_ = 0;
 };

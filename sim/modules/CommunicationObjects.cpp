@@ -65,3 +65,35 @@ std::optional<std::string> readCommunicationObject(const SlaveIdentity& identity
     abortCode = kAbortNone;
     return index == 0x1018 ? identityEntry(identity, subindex) : singleEntry(identity, index);
 }
+
+std::optional<std::string> readWholeCommunicationObject(const SlaveIdentity& identity, uint16_t index,
+                                                        uint32_t& abortCode)
+{
+    if (!hasEntry(index, 0)) {
+        abortCode = missingEntryAbort(index);
+        return std::nullopt;
+    }
+    if (index != 0x1018) {
+        abortCode = ecat::coe::abortcode::kCompleteAccessUnsupported;
+        return std::nullopt;
+    }
+    abortCode = kAbortNone;
+    std::string whole = littleEndian(4, 2); // the count in 16 bits
+    for (uint8_t subindex = 1; subindex <= 4; ++subindex) whole += *identityEntry(identity, subindex);
+    return whole;
+}
+
+std::optional<EntryDescription> describeCommunicationObject(const SlaveIdentity& identity, uint16_t index,
+                                                            uint8_t subindex, uint32_t& abortCode)
+{
+    const auto value = readCommunicationObject(identity, index, subindex, abortCode);
+    if (!value) return std::nullopt;
+    namespace datatype = ecat::coe::datatype;
+    EntryDescription description;
+    description.bitLength = static_cast<uint16_t>(8 * value->size());
+    if (index == 0x1008 || index == 0x100A)
+        description.dataType = datatype::kVisibleString;
+    else
+        description.dataType = value->size() == 1 ? datatype::kUnsigned8 : datatype::kUnsigned32;
+    return description;
+}

@@ -2,6 +2,7 @@
 // device name, software version and identity.
 #pragma once
 
+#include "ObjectDictionary.h"
 #include "SlaveIdentity.h"
 
 #include <cstdint>
@@ -12,6 +13,15 @@
 // abort code that the module answers.
 std::optional<std::string> readCommunicationObject(const SlaveIdentity& identity, uint16_t index, uint8_t subindex,
                                                    uint32_t& abortCode);
+
+// The whole object as a complete access from subindex 0 gives it: the identity's count in 16
+// bits, then its four entries; 0x06010004 for the objects without entries.
+std::optional<std::string> readWholeCommunicationObject(const SlaveIdentity& identity, uint16_t index,
+                                                        uint32_t& abortCode);
+
+// The entry's CoE data type and bit length, as the SDO information gives them.
+std::optional<EntryDescription> describeCommunicationObject(const SlaveIdentity& identity, uint16_t index,
+                                                            uint8_t subindex, uint32_t& abortCode);
 
 // Whether the entry is one of these, which the module answers whatever its dictionary says.
 bool isCommunicationObject(uint16_t index, uint8_t subindex);

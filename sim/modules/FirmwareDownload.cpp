@@ -33,18 +33,22 @@ int16_t downloadFirmware(VirtualSlave& slave, Clock& clock, const std::string& p
     if (!slave.mailboxAnswers()) return kKdxFoeRequestBootFailed;
 
     clock.sleepMs(static_cast<int64_t>(image->size()) / kFirmwareBytesPerMs);
+    return installFirmware(slave, *image) == FirmwareInstall::Installed ? kKdxOk : kKdxFoeFailed;
+}
 
+FirmwareInstall installFirmware(VirtualSlave& slave, const std::string& image)
+{
     FirmwareHeader header;
-    switch (checkFirmwareImage(*image, slave.identity().productCode, header)) {
-    case FirmwareCheck::Bare: return kKdxOk;
-    case FirmwareCheck::WrongProduct:
-    case FirmwareCheck::Corrupt: return kKdxFoeFailed;
+    switch (checkFirmwareImage(image, slave.identity().productCode, header)) {
+    case FirmwareCheck::Bare: return FirmwareInstall::Installed;
+    case FirmwareCheck::WrongProduct: return FirmwareInstall::WrongProduct;
+    case FirmwareCheck::Corrupt: return FirmwareInstall::Damaged;
     case FirmwareCheck::Valid: break;
     }
     std::string error;
     if (!slave.setFirmwareVersion(header.version, &error)) {
         std::fprintf(stderr, "KordaxMotion: the new firmware version is not kept: %s\n", error.c_str());
-        return kKdxFoeFailed;
+        return FirmwareInstall::NotKept;
     }
-    return kKdxOk;
+    return FirmwareInstall::Installed;
 }

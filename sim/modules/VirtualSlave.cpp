@@ -126,10 +126,7 @@ int16_t VirtualSlave::readObject(uint16_t index, uint8_t subindex, uint16_t size
 {
     abortCode = kAbortNone;
     if (!mailboxAnswers()) return kKdxSdoNoResponse;
-    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index)) {
-        if (processObjects_->reports(index) && runsProcessData()) processObjects_->report(dictionary(), nowMs_);
-        return dictionary().upload(index, subindex, size, bytes, abortCode);
-    }
+    if (uploadsFromDictionary(index, subindex)) return dictionary().upload(index, subindex, size, bytes, abortCode);
     const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
     if (!value) return kKdxSdoAccessFailed;
     if (size == 0 && value->size() > kUnsizedTransferBytes) {
@@ -164,4 +161,46 @@ int16_t VirtualSlave::writeObject(uint16_t index, uint8_t subindex, uint16_t siz
     }
     abortCode = communicationObjectWriteAbort(index, subindex);
     return kKdxSdoAccessFailed;
+}
+
+bool VirtualSlave::uploadsFromDictionary(uint16_t index, uint8_t subindex)
+{
+    if (isCommunicationObject(index, subindex) || !dictionary().hasObject(index)) return false;
+    if (processObjects_->reports(index) && runsProcessData()) processObjects_->report(dictionary(), nowMs_);
+    return true;
+}
+
+int16_t VirtualSlave::uploadEntry(uint16_t index, uint8_t subindex, std::vector<uint8_t>& bytes, uint32_t& abortCode)
+{
+    abortCode = kAbortNone;
+    if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    if (uploadsFromDictionary(index, subindex)) return dictionary().uploadEntry(index, subindex, bytes, abortCode);
+    const auto value = readCommunicationObject(identity_, index, subindex, abortCode);
+    if (!value) return kKdxSdoAccessFailed;
+    bytes.assign(value->begin(), value->end());
+    return kKdxOk;
+}
+
+int16_t VirtualSlave::uploadObject(uint16_t index, std::vector<uint8_t>& bytes, uint32_t& abortCode)
+{
+    abortCode = kAbortNone;
+    if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    if (uploadsFromDictionary(index, 0)) return dictionary().uploadObject(index, bytes, abortCode);
+    const auto whole = readWholeCommunicationObject(identity_, index, abortCode);
+    if (!whole) return kKdxSdoAccessFailed;
+    bytes.assign(whole->begin(), whole->end());
+    return kKdxOk;
+}
+
+int16_t VirtualSlave::describeEntry(uint16_t index, uint8_t subindex, EntryDescription& description,
+                                    uint32_t& abortCode)
+{
+    abortCode = kAbortNone;
+    if (!mailboxAnswers()) return kKdxSdoNoResponse;
+    if (!isCommunicationObject(index, subindex) && dictionary().hasObject(index))
+        return dictionary().describe(index, subindex, description, abortCode);
+    const auto described = describeCommunicationObject(identity_, index, subindex, abortCode);
+    if (!described) return kKdxSdoAccessFailed;
+    description = *described;
+    return kKdxOk;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class VirtualSlave {
 public:
@@ -71,6 +72,13 @@ public:
     // CoE SDO download of size bytes.
     int16_t writeObject(uint16_t index, uint8_t subindex, uint16_t size, const uint8_t* bytes, uint32_t& abortCode);
 
+    // CoE uploads as they come over the wire, where the response carries the length: the
+    // entry's own bytes, and the whole object as a complete access from subindex 0 gives it.
+    int16_t uploadEntry(uint16_t index, uint8_t subindex, std::vector<uint8_t>& bytes, uint32_t& abortCode);
+    int16_t uploadObject(uint16_t index, std::vector<uint8_t>& bytes, uint32_t& abortCode);
+    // What the SDO information service tells of an entry.
+    int16_t describeEntry(uint16_t index, uint8_t subindex, EntryDescription& description, uint32_t& abortCode);
+
     // The module's dictionary, made from its model's on first use, with the values of its
     // EEPROM image in place of the defaults.
     ObjectDictionary& dictionary();
@@ -89,6 +97,9 @@ private:
     // objects up to date then; below it they keep their last values.
     bool runsProcessData() const;
     bool exchangesProcessData() const;
+    // Whether an upload of the entry comes from the model's dictionary rather than the
+    // communication objects; the status objects it reads are brought up to date first.
+    bool uploadsFromDictionary(uint16_t index, uint8_t subindex);
     // Saves the changed state and takes it on; false (nothing changed) with the reason.
     bool keep(const PersistentSlaveState& changed, std::string* error);
 

@@ -1,8 +1,10 @@
 // The master library and ecat-virtual-modules over real frames on the veth pair that
 // scripts/with-virtual-wire.sh sets up: scan, identity, aliases over a restart of the
-// modules, state changes, an unplugged module and a pulled cable, and what Wireshark's
-// dissector makes of the frames.
+// modules, state changes, an unplugged module and a pulled cable, SDO transfers with the
+// modules' EEPROM stores and their real waits, firmware downloads, and what Wireshark's
+// dissector makes of the frames, mailboxes included.
 #include "KdxResult.h"
+#include "StoreSequence.h"
 #include "WireLibrary.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,43 @@ protected:
         ASSERT_TRUE(within(3000, [&] { return count(fileText(log), " on ecs0") > startsBefore; })) << fileText(log);
     }
 
+    // Starts tshark on the master's end; it captures once a frame shows.
+    void startCapture(const std::string& name)
+    {
+        capture_ = testing::TempDir() + "/" + name + ".pcapng";
+        shown_ = testing::TempDir() + "/" + name + ".shown";
+        errors_ = testing::TempDir() + "/" + name + ".err";
+        fs::remove(capture_);
+        tshark_ = static_cast<pid_t>(std::stol(shell("tshark -i ecm0 -w '" + capture_ + "' -P -l >'" + shown_ +
+                                                     "' 2>'" + errors_ + "' </dev/null & echo $!")));
+        ASSERT_TRUE(within(10000,
+                           [&] {
+                               masterState();
+                               return !fileText(shown_).empty();
+                           }))
+            << "tshark does not capture: " << fileText(errors_);
+    }
+
+    // The capture hands frames on in blocks, the last one after its time limit (a second) or
+    // never when stopped before it: the stop waits for that.
+    void stopCapture()
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ::kill(tshark_, SIGINT);
+        ASSERT_TRUE(within(10000, [&] { return !alive(tshark_); }));
+        EXPECT_EQ(shell("tshark -r '" + capture_ + "' -Y '_ws.malformed || _ws.expert' 2>/dev/null"), "")
+            << "no malformed packet and no expert item";
+    }
+
+    // The fields of the captured frames, one line each; only those that the display filter
+    // lets through when one is given.
+    std::string captured(const std::string& filter, const std::string& fields)
+    {
+        const std::string display = filter.empty() ? "" : " -Y '" + filter + "'";
+        return shell("tshark -r '" + capture_ + "'" + display + " -T fields -E separator=/t " + fields +
+                     " 2>/dev/null");
+    }
+
     static size_t count(const std::string& text, const std::string& part)
     {
         size_t found = 0;
@@ -135,6 +174,8 @@ protected:
     std::string folder_;
     std::string pidFile_;
     int bump_ = 0;
+    std::string capture_, shown_, errors_;
+    pid_t tshark_ = 0;
 };
 
 TEST_F(WireSession, ScanFindsTheSixModulesWithTheirIdentity)
@@ -220,6 +261,181 @@ TEST_F(WireSession, UnpluggedModuleAndPulledCableShowInTheMasterState)
     EXPECT_EQ(init(), 6u);
 }
 
+std::string bytesText(const void* bytes, size_t size) { return std::string(static_cast<const char*>(bytes), size); }
+
+TEST_F(WireSession, SdoTransfersGiveWhatTheVirtualNetworkGives)
+{
+    ASSERT_EQ(init(), 6u);
+    uint32_t value = 0, abortCode = 0xDEAD;
+    // The connect dialog's version: the first four characters.
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x100A, 0, 4, &value, &abortCode), kKdxOk);
+    EXPECT_EQ(bytesText(&value, 4), "2.03");
+    EXPECT_EQ(abortCode, 0u);
+    uint32_t name[2] = {};
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x1008, 0, 7, name, &abortCode), kKdxOk);
+    EXPECT_EQ(bytesText(name, 8), std::string("QX-3145\0", 8));
+
+    ASSERT_EQ(KDX_SetSdoObject(2, 0x607A, 0, 4, 0xFFFFFF85, &abortCode), kKdxOk);
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x607A, 0, 4, &value, &abortCode), kKdxOk);
+    EXPECT_EQ(value, 0xFFFFFF85u);
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x1C12, 1, 0, &value, &abortCode), kKdxOk) << "size 0: the entry's own";
+    uint32_t record[5] = {};
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x2000, 0, 18, record, &abortCode), kKdxOk);
+    EXPECT_EQ(record[0], 0xD0010008u) << "the count in 16 bits, the motor type, the low byte of 2000";
+
+    const struct {
+        bool write;
+        uint16_t index;
+        uint8_t subindex;
+        uint16_t size;
+        uint32_t abortCode;
+    } refusals[] = {
+        {false, 0x607A, 0, 2, 0x06070010}, {false, 0x7777, 0, 4, 0x06020000}, {false, 0x1018, 9, 4, 0x06090011},
+        {true, 0x6064, 0, 4, 0x06010002},  {true, 0x6040, 0, 4, 0x06070012}, {true, 0x6040, 0, 1, 0x06070013},
+        {false, 0x1008, 0, 0, 0x06070012},
+    };
+    for (const auto& r : refusals) {
+        abortCode = 0;
+        const int16_t result = r.write ? KDX_SetSdoObject(2, r.index, r.subindex, r.size, 1, &abortCode)
+                                       : KDX_GetSdoObject(2, r.index, r.subindex, r.size, &value, &abortCode);
+        EXPECT_EQ(result, kKdxSdoAccessFailed) << std::hex << r.index;
+        EXPECT_EQ(abortCode, r.abortCode) << std::hex << r.index;
+    }
+}
+
+// The utility's store sequences through the master library.
+class LibrarySdo : public SdoAccess {
+public:
+    explicit LibrarySdo(uint32_t slave) : slave_(slave) {}
+    int16_t read(uint16_t index, uint8_t subindex, uint16_t size, uint32_t& value) override
+    {
+        uint32_t abortCode = 0;
+        return KDX_GetSdoObject(slave_, index, subindex, size, &value, &abortCode);
+    }
+    int16_t write(uint16_t index, uint8_t subindex, uint16_t size, uint32_t value) override
+    {
+        uint32_t abortCode = 0;
+        return KDX_SetSdoObject(slave_, index, subindex, size, value, &abortCode);
+    }
+
+private:
+    uint32_t slave_;
+};
+
+TEST_F(WireSession, EepromStoresKeepParametersAndArraysOverARestartOfTheModules)
+{
+    ASSERT_EQ(init(), 6u);
+    const struct {
+        const char* what;
+        uint32_t slave;
+        uint16_t index;
+        uint8_t subindex;
+        uint16_t size;
+        uint32_t value;
+        const std::vector<StoreStep>& store;
+    } stores[] = {
+        {"QX-3110 parameter through 0xF008", 0, 0x8010, 1, 2, 1234, kParameterStoreF008},
+        {"QX-3145 parameter through 0x5000", 2, 0x2000, 2, 2, 2100, kParameterStore5000},
+        {"QX-3257 compare array through 0xF008:07", 4, 0x2005, 1, 4, 123456, kArrayStore},
+    };
+    SystemClock clock; // the modules take 1 s and 4 s; the utility waits 3 s and 10 s
+    uint32_t abortCode = 0;
+    for (const auto& s : stores) {
+        ASSERT_EQ(KDX_SetSdoObject(s.slave, s.index, s.subindex, s.size, s.value, &abortCode), kKdxOk) << s.what;
+        LibrarySdo sdo(s.slave);
+        const StoreOutcome outcome = runStoreSequence(s.store, sdo, clock);
+        EXPECT_EQ(outcome.kind, StoreOutcome::Done) << s.what << ": result " << outcome.result << ", status "
+                                                    << outcome.status;
+        ASSERT_EQ(KDX_SetSdoObject(s.slave, s.index, s.subindex, s.size, s.value + 1, &abortCode), kKdxOk)
+            << "not stored";
+    }
+    restartModules();
+    ASSERT_EQ(init(), 6u);
+    for (const auto& s : stores) {
+        uint32_t value = 0;
+        ASSERT_EQ(KDX_GetSdoObject(s.slave, s.index, s.subindex, s.size, &value, &abortCode), kKdxOk) << s.what;
+        EXPECT_EQ(value, s.value) << s.what;
+    }
+}
+
+TEST_F(WireSession, FirmwareDownloadChangesTheVersionAndAnotherModelsImageIsRefused)
+{
+    ASSERT_EQ(init(), 6u);
+    uint32_t version = 0, abortCode = 0;
+    EXPECT_EQ(KDX_FirmwareUpdate(5, "QX-3148.efw", ECAT_RUN_DIR "/firmware/QX-3148.efw"), kKdxOk);
+    ASSERT_EQ(KDX_GetSdoObject(5, 0x100A, 0, 4, &version, &abortCode), kKdxOk);
+    EXPECT_EQ(bytesText(&version, 4), "3.00");
+    EXPECT_EQ(KDX_FirmwareUpdate(5, "QX-3148.efw", ECAT_RUN_DIR "/firmware/QX-3110.efw"), kKdxFoeFailed);
+    EXPECT_EQ(KDX_FirmwareUpdate(5, "QX-3148.efw", ECAT_RUN_DIR "/firmware/none.efw"), kKdxOpenFileFailed);
+    ASSERT_EQ(init(), 6u);
+    ASSERT_EQ(KDX_GetSdoObject(5, 0x100A, 0, 4, &version, &abortCode), kKdxOk);
+    EXPECT_EQ(bytesText(&version, 4), "3.00") << "kept by the module";
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> all;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+TEST_F(WireSession, MailboxCaptureShowsTheSdoAndFoeFieldsThatWereSent)
+{
+    ASSERT_EQ(init(), 6u);
+    const std::string image = testing::TempDir() + "/bare.efw";
+    std::ofstream(image, std::ios::binary) << std::string(1000, 'b'); // nine packets, the last one short
+    startCapture("mailbox");
+    uint32_t value = 0, abortCode = 0;
+    uint32_t name[2] = {};
+    ASSERT_EQ(KDX_SetSdoObject(2, 0x607A, 0, 4, 0x11223344, &abortCode), kKdxOk);
+    ASSERT_EQ(KDX_GetSdoObject(2, 0x607A, 0, 4, &value, &abortCode), kKdxOk);
+    ASSERT_EQ(KDX_GetSdoObject(0, 0x1008, 0, 7, name, &abortCode), kKdxOk);
+    ASSERT_EQ(KDX_GetSdoObject(0, 0x1008, 0, 4, &value, &abortCode), kKdxOk) << "a string, cut";
+    ASSERT_EQ(KDX_FirmwareUpdate(2, "bare.efw", image.c_str()), kKdxOk);
+    stopCapture();
+
+    const std::string master = "eth.src == 10:00:00:00:00:01";
+    const std::string slaves = "eth.src == 12:00:00:00:00:01";
+    // What the master asked: a 4-byte expedited download, then uploads; the cut string needs
+    // a complete access (refused: 0x1008 has no entries) and the entry's description.
+    EXPECT_EQ(lines(captured(master + " && ecat_mailbox.coe.type == 2",
+                             "-e ecat_mailbox.coe.sdoccsid -e ecat_mailbox.coe.sdoccsiu -e ecat_mailbox.coe.sdoidx "
+                             "-e ecat_mailbox.coe.sdosub -e ecat_mailbox.coe.sdodata")),
+              (std::vector<std::string>{"0x23\t\t0x607a\t0x00\t0x11223344", "\t0x40\t0x607a\t0x00\t",
+                                        "\t0x40\t0x1008\t0x00\t", "\t0x40\t0x1008\t0x00\t", "\t0x50\t0x1008\t0x00\t"}));
+    EXPECT_EQ(lines(captured(master + " && ecat_mailbox.coe.sdoinfoopcode",
+                             "-e ecat_mailbox.coe.sdoinfoopcode -e ecat_mailbox.coe.sdoinfoindex")),
+              (std::vector<std::string>{"5\t0x1008"}));
+    // What the slaves answered (the last mailbox of the frame that came back is the reply).
+    EXPECT_EQ(lines(captured(slaves + " && ecat_mailbox.coe.sdoscsiu",
+                             "-E occurrence=l -e ecat_mailbox.coe.sdoidx -e ecat_mailbox.coe.sdodata "
+                             "-e ecat_mailbox.coe.dsoldata")),
+              (std::vector<std::string>{"0x607a\t0x11223344\t", "0x1008\t\t51582d33313130",
+                                        "0x1008\t\t51582d33313130"}));
+    EXPECT_EQ(lines(captured(slaves + " && ecat_mailbox.coe.abortcode", "-E occurrence=l -e ecat_mailbox.coe.abortcode")),
+              (std::vector<std::string>{"0x06010004"}));
+    EXPECT_EQ(lines(captured(slaves + " && ecat_mailbox.coe.sdoinfodatatype",
+                             "-E occurrence=l -e ecat_mailbox.coe.sdoinfoindex -e ecat_mailbox.coe.sdoinfodatatype")),
+              (std::vector<std::string>{"0x1008\t0x0009"}))
+        << "a visible string";
+
+    // The firmware: the write request with the name, packets 1 to 9, the last one again after
+    // the module's BUSY; acknowledged 0 to 9.
+    std::vector<std::string> packets{"0x02\t\tbare.efw"};
+    for (int packet = 1; packet <= 9; ++packet) packets.push_back("0x03\t" + std::to_string(packet) + "\t");
+    packets.push_back("0x03\t9\t");
+    EXPECT_EQ(lines(captured(master + " && ecat_mailbox.foe_opmode",
+                             "-e ecat_mailbox.foe_opmode -e ecat_mailbox.foe_packetno -e ecat_mailbox.foe_filename")),
+              packets);
+    std::vector<std::string> acknowledged;
+    for (int packet = 0; packet <= 9; ++packet) acknowledged.push_back(std::to_string(packet));
+    EXPECT_EQ(lines(captured(slaves + " && ecat_mailbox.foe_opmode == 4", "-E occurrence=l -e ecat_mailbox.foe_packetno")),
+              acknowledged);
+    EXPECT_EQ(lines(captured(slaves + " && ecat_mailbox.foe_opmode == 6", "-e ecat_mailbox.foe_opmode")).size(), 1u)
+        << "one BUSY";
+}
+
 // One frame of a capture as tshark's fields show it; values of several datagrams are
 // separated by commas.
 struct CapturedFrame {
@@ -240,38 +456,17 @@ long number(const std::string& text) { return std::stol(text, nullptr, 0); }
 
 TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
 {
-    const std::string capture = testing::TempDir() + "/wire-session.pcapng";
-    const std::string shown = testing::TempDir() + "/tshark.out";
-    const std::string errors = testing::TempDir() + "/tshark.err";
-    fs::remove(capture);
     ASSERT_EQ(init(), 6u);
-    const pid_t tshark = static_cast<pid_t>(std::stol(
-        shell("tshark -i ecm0 -w '" + capture + "' -P -l >'" + shown + "' 2>'" + errors + "' </dev/null & echo $!")));
-    // The capture runs some time after tshark says so: it has begun when a frame shows.
-    ASSERT_TRUE(within(10000,
-                       [&] {
-                           masterState();
-                           return !fileText(shown).empty();
-                       }))
-        << "tshark does not capture: " << fileText(errors);
+    startCapture("wire-session");
 
     ASSERT_EQ(init(), 6u);
     ASSERT_EQ(KDX_StartDeviceOpTask(0, 20, 20), kKdxOk);
     ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
     uint16_t alias = 0;
     ASSERT_EQ(KDX_Read_Alias(5, &alias), kKdxOk);
+    stopCapture();
 
-    // The capture hands frames on in blocks, the last one after its time limit (a second) or
-    // never when stopped before it: the stop waits for that.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    ::kill(tshark, SIGINT);
-    ASSERT_TRUE(within(10000, [&] { return !alive(tshark); }));
-
-    EXPECT_EQ(shell("tshark -r '" + capture + "' -Y '_ws.malformed || _ws.expert' 2>/dev/null"), "")
-        << "no malformed packet and no expert item";
-    const std::string fields = shell("tshark -r '" + capture +
-                                     "' -T fields -E separator=/t -e eth.src -e ecat.cmd -e ecat.idx -e ecat.adp "
-                                     "-e ecat.ado -e ecat.cnt 2>/dev/null");
+    const std::string fields = captured("", "-e eth.src -e ecat.cmd -e ecat.idx -e ecat.adp -e ecat.ado -e ecat.cnt");
     std::vector<CapturedFrame> frames;
     for (const std::string& line : split(fields, '\n')) {
         if (line.empty()) continue;
@@ -280,7 +475,7 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
         frames.push_back({columns[0], split(columns[1], ','), split(columns[2], ','), split(columns[3], ','),
                           split(columns[4], ','), split(columns[5], ',')});
     }
-    ASSERT_GT(frames.size(), 50u) << fields << fileText(errors);
+    ASSERT_GT(frames.size(), 50u) << fields << fileText(errors_);
 
     std::set<long> stations;
     size_t requests = 0;
@@ -325,3 +520,4 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
 }
 
 } // namespace
+

@@ -8,14 +8,6 @@
 namespace {
 
 const MacAddress kNoteMaster = {0x10, 0x00, 0x00, 0x00, 0x00, 0x01};
-const std::string kEthernetOut = "ff ff ff ff ff ff 10 00 00 00 00 01 88 a4 ";
-const std::string kEthernetBack = "ff ff ff ff ff ff 12 00 00 00 00 01 88 a4 ";
-
-std::vector<uint8_t> padded(std::vector<uint8_t> frame)
-{
-    frame.resize(std::max<size_t>(frame.size(), 60), 0);
-    return frame;
-}
 
 Datagram indexed(Datagram datagram, uint8_t index)
 {

@@ -4,6 +4,7 @@
 #include "EcatWire.h"
 #include "SiiCategories.h"
 #include "SiiChecksum.h"
+#include "NoteSlaves.h"
 #include "WireBench.h"
 
 #include <gtest/gtest.h>
@@ -11,86 +12,6 @@
 #include <sstream>
 
 namespace {
-
-// The notes' example SII image as its words (vendor 0x00ABCDEF, product 0x00010203, alias 7,
-// mailbox SM0 0x1000/128 and SM1 0x1080/128, name "Virtual drive").
-const char* const kNoteSiiWords = "0080 0000 0000 0000 0007 0000 0000 0036 cdef 00ab 0203 0001 0001 0000 002a 0000 "
-                                  "0000 0000 0000 0000 0000 0000 0000 0000 1000 0080 1080 0080 000c 0000 0000 0000 "
-                                  "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "
-                                  "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 000f 0001 "
-                                  "000a 0008 0d01 6956 7472 6175 206c 7264 7669 0065 001e 0010 0000 0100 0100 0001 "
-                                  "0000 0000 0000 0000 0011 0000 0000 0000 0000 0000 0000 0000 0028 0002 0201 ff03 "
-                                  "0029 0010 1000 0080 0026 0101 1080 0080 0022 0201 1100 0006 0064 0301 1180 0006 "
-                                  "0020 0401 ffff";
-
-std::vector<uint8_t> noteSiiImage()
-{
-    std::vector<uint8_t> image;
-    std::istringstream words(kNoteSiiWords);
-    std::string word;
-    while (words >> word) { // low byte first
-        const auto value = static_cast<uint16_t>(std::stoul(word, nullptr, 16));
-        image.push_back(static_cast<uint8_t>(value));
-        image.push_back(static_cast<uint8_t>(value >> 8));
-    }
-    return image;
-}
-
-const std::string kEthernetOut = "ff ff ff ff ff ff 10 00 00 00 00 01 88 a4 ";
-const std::string kEthernetBack = "ff ff ff ff ff ff 12 00 00 00 00 01 88 a4 ";
-
-std::vector<uint8_t> wordBytesOf(uint16_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-}
-
-std::vector<uint8_t> padded(std::vector<uint8_t> frame)
-{
-    frame.resize(std::max<size_t>(frame.size(), 60), 0);
-    return frame;
-}
-
-class SlaveControllers : public WireBench {
-protected:
-    // Controllers with the notes' SII image in front of modules of any model.
-    void plugNoteSlaves(size_t count)
-    {
-        for (size_t n = 0; n < count; ++n) {
-            VirtualSlave& module = plug(0xCE4);
-            controllers.push_back(std::make_unique<SlaveController>(module, noteSiiImage(), clock));
-        }
-        for (size_t n = 0; n < count; ++n) controllers[n]->setFollowed(n + 1 < count);
-    }
-
-    // The frame (from the EtherCAT header on) after it passed every controller, from the
-    // EtherCAT header on; "dropped" when they do not take it.
-    std::string pass(const std::string& ecat)
-    {
-        std::vector<uint8_t> frame = padded(hexBytes(kEthernetOut + ecat));
-        auto datagrams = datagramsOf(frame);
-        if (!datagrams) return "dropped";
-        for (auto& controller : controllers) {
-            for (PassingDatagram& datagram : *datagrams) controller->process(datagram);
-            markPassed(frame);
-        }
-        EXPECT_EQ(frame[6], 0x12) << "every controller marks the source address";
-        return hexText(std::vector<uint8_t>(frame.begin() + 14, frame.begin() + 14 + hexBytes(ecat).size()));
-    }
-
-    void addressBoth()
-    {
-        pass("1c 10 02 00 00 00 10 00 02 80 00 00 01 10 00 00 02 00 ff ff 10 00 02 00 00 00 02 10 00 00");
-    }
-
-    void setMailboxes(const std::string& station)
-    {
-        pass("2c 10 05 10 " + station +
-             " 00 08 20 00 00 00 00 10 80 00 26 00 01 00 80 10 80 00 22 00 01 00 "
-             "00 11 06 00 64 00 01 00 80 11 06 00 20 00 01 00 00 00");
-    }
-
-    std::vector<std::unique_ptr<SlaveController>> controllers;
-};
 
 TEST_F(SlaveControllers, BroadcastAndPositionReadsAsTheNotesShow)
 {

@@ -21,6 +21,25 @@ std::vector<uint8_t> hexBytes(const std::string& text)
     return bytes;
 }
 
+std::vector<uint8_t> noteBytes(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream in(text);
+    for (std::string token; in >> token;) {
+        if (token[0] == 'z') {
+            bytes.resize(bytes.size() + std::stoul(token.substr(1)), 0);
+        } else if (token[0] == '*') {
+            const size_t at = token.find('@');
+            const size_t count = std::stoul(token.substr(1, at - 1));
+            const auto first = static_cast<uint8_t>(std::stoul(token.substr(at + 1), nullptr, 16));
+            for (size_t n = 0; n < count; ++n) bytes.push_back(static_cast<uint8_t>(first + n));
+        } else {
+            bytes.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
 std::string hexText(const std::vector<uint8_t>& bytes)
 {
     std::string text;
@@ -30,6 +49,15 @@ std::string hexText(const std::vector<uint8_t>& bytes)
         text += digits;
     }
     return text;
+}
+
+const std::string kEthernetOut = "ff ff ff ff ff ff 10 00 00 00 00 01 88 a4 ";
+const std::string kEthernetBack = "ff ff ff ff ff ff 12 00 00 00 00 01 88 a4 ";
+
+std::vector<uint8_t> padded(std::vector<uint8_t> frame)
+{
+    frame.resize(std::max<size_t>(frame.size(), 60), 0);
+    return frame;
 }
 
 bool LinkPort::send(const std::vector<uint8_t>& frame)
@@ -76,9 +104,15 @@ VirtualSlave& WireBench::plug(uint32_t productCode, const std::string& faults, u
     SlaveDescription description = defaultSlave(productCode);
     description.faults = *SlaveFaults::parse(faults);
     description.alias = alias;
+    return plug(description);
+}
+
+VirtualSlave& WireBench::plug(const SlaveDescription& description)
+{
     descriptions.push_back(description);
     const auto position = static_cast<uint32_t>(modules.size());
-    modules.push_back(std::make_unique<VirtualSlave>(description, SlaveKey{0, position, productCode}, store));
+    modules.push_back(
+        std::make_unique<VirtualSlave>(description, SlaveKey{0, position, description.productCode}, store));
     return *modules.back();
 }
 

@@ -21,6 +21,15 @@
 // Bytes of a hexadecimal text such as "0e 10 07 00"; blanks and line breaks between bytes.
 std::vector<uint8_t> hexBytes(const std::string& text);
 std::string hexText(const std::vector<uint8_t>& bytes);
+// Bytes in the notes' shorthand: hexadecimal bytes, "zN" for N zero bytes, "*N@XX" for N
+// bytes counting from XX.
+std::vector<uint8_t> noteBytes(const std::string& text);
+
+// The Ethernet header of the notes' frames, as the master sends them and as they come back.
+extern const std::string kEthernetOut;
+extern const std::string kEthernetBack;
+// The frame padded to the Ethernet minimum.
+std::vector<uint8_t> padded(std::vector<uint8_t> frame);
 
 // Time moves only when something waits.
 class SteppingClock : public Clock {
@@ -61,6 +70,7 @@ protected:
 
     // Powers up a module of that model at the next position (alias as it left the factory).
     VirtualSlave& plug(uint32_t productCode, const std::string& faults = "", uint16_t alias = 0);
+    VirtualSlave& plug(const SlaveDescription& description);
     // The chain follows the plugged modules, in the order they were plugged.
     void cable();
     // Every module switched off and on: they start afresh from what they kept.
