@@ -62,12 +62,17 @@ Window windowOf(pid_t pid, const std::string& title, int timeoutMs)
         Window* children = nullptr;
         unsigned int count = 0;
         Window found = 0;
+        // Other test processes' windows may go away while they are looked at: their
+        // BadWindow errors are no fault of this program.
+        GdkDisplay* gdkDisplay = gdk_display_get_default();
+        gdk_x11_display_error_trap_push(gdkDisplay);
         if (XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i)
                 if (ownedBy(children[i], pid) && titled(children[i], title) && onScreen(children[i]))
                     found = children[i];
             if (children) XFree(children);
         }
+        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
         if (found) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
