@@ -12,7 +12,8 @@
 #                 (default: build/run)
 # The command finds in its environment: KDX_INTERFACES=ecm0, KDX_WIRE_MODULES_FOLDER (the
 # modules' folder), KDX_WIRE_MODULES_PIDFILE (holds the modules' process id; a command that
-# restarts them writes the new one there, so that it is ended too), KDX_WIRE_MODULES_LOG.
+# restarts them writes the new one there, so that it is ended too), KDX_WIRE_MODULES_LOG, and
+# KDX_WIRE_NO_LINK=ecn0, an interface without link partner (for an adapter with no modules).
 #
 # Needs root, or CAP_SYS_ADMIN and CAP_NET_ADMIN for the namespace (the master and the modules
 # then have CAP_NET_RAW inside it). The command's exit status is the script's.
@@ -45,9 +46,11 @@ if [ -z "${KDX_WIRE_INSIDE:-}" ]; then
 fi
 
 # Inside the namespace: nothing but the veth pair, IPv6 off before link-up so that the
-# capture holds EtherCAT only.
+# capture holds EtherCAT only; and ecn0, a port without a cable: its peer ecn1 stays down, so
+# it has no link partner.
 ip link add ecm0 type veth peer name ecs0
-for end in ecm0 ecs0; do
+ip link add ecn0 type veth peer name ecn1
+for end in ecm0 ecs0 ecn0; do
   sysctl -qw "net.ipv6.conf.$end.disable_ipv6=1"
   ip link set "$end" up
 done
@@ -84,6 +87,7 @@ for _ in $(seq 100); do
 done
 
 export KDX_INTERFACES=ecm0
+export KDX_WIRE_NO_LINK=ecn0
 export KDX_WIRE_MODULES_FOLDER="$folder"
 export KDX_WIRE_MODULES_PIDFILE="$session/modules.pid"
 export KDX_WIRE_MODULES_LOG="$session/modules.log"

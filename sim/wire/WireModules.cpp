@@ -1,5 +1,7 @@
 #include "WireModules.h"
 
+#include <cstdio>
+
 namespace {
 
 uint16_t lastAdapterWithModules(const NetworkDescription& network)
@@ -12,19 +14,31 @@ uint16_t lastAdapterWithModules(const NetworkDescription& network)
 } // namespace
 
 WireModules::WireModules(std::optional<uint16_t> adapter, Clock& clock, const char* reporter)
-    : reporter_(reporter), network_(store_), chain_(clock)
+    : reporter_(reporter), network_(store_), chain_(clock), givenAdapter_(adapter)
 {
+    powerCycle();
+}
+
+void WireModules::powerCycle()
+{
+    // No controller outlives its module: a new module may take the old one's address.
+    chain_.follow({});
     simnet_.changedSinceLastLook();
     network_.powerCycle(describedNetwork(simnet_, reporter_).value_or(builtInNetwork()));
-    adapter_ = adapter.value_or(lastAdapterWithModules(network_.description()));
+    adapter_ = givenAdapter_.value_or(lastAdapterWithModules(network_.description()));
     follow();
 }
 
 void WireModules::lookAtSimnet()
 {
     if (!simnet_.changedSinceLastLook()) return;
-    if (const auto described = describedNetwork(simnet_, reporter_)) network_.rewire(*described);
+    const auto described = describedNetwork(simnet_, reporter_);
+    if (!described) return;
+    network_.rewire(*described);
     follow();
+    // Whoever changed the file can wait for this line (the GUI tests over the wire do).
+    std::printf("%s: simnet.xml taken, %zu modules of adapter %u\n", reporter_, chain_.size(), adapter_);
+    std::fflush(stdout);
 }
 
 void WireModules::follow()

@@ -26,6 +26,9 @@ public:
 
     // Rewires the modules when simnet.xml changed since the last look.
     void lookAtSimnet();
+    // Every module powered up afresh from simnet.xml and simstate, as at the start; without a
+    // given adapter, the last one with modules is chosen again.
+    void powerCycle();
     // The frame as it comes back to the master; false when nothing answers it.
     bool answer(std::vector<uint8_t>& frame);
 
@@ -37,5 +40,6 @@ private:
     SlaveStateStore store_;
     PhysicalNetwork network_;
     EscChain chain_;
+    std::optional<uint16_t> givenAdapter_;
     uint16_t adapter_ = 0;
 };

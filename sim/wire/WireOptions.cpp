@@ -6,7 +6,8 @@ const char* const kWireUsage =
     "usage: ecat-virtual-modules --interface IF [--adapter N]\n"
     "Answers EtherCAT frames on the network interface IF as the modules of adapter N of the\n"
     "working folder's simnet.xml (without the file, the six-module segment of the built-in\n"
-    "network). Without --adapter, the last adapter that has modules. SIGTERM ends it.\n";
+    "network). Without --adapter, the last adapter that has modules. SIGTERM ends it; SIGUSR1\n"
+    "powers every module up afresh, as at the start.\n";
 
 WireOptionsRead readWireOptions(int argc, const char* const* argv)
 {

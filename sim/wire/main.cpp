@@ -13,16 +13,26 @@ constexpr const char* kProgram = "ecat-virtual-modules";
 constexpr int kIdleLookMs = 100;
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t powerCycleRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
+void requestPowerCycle(int) { powerCycleRequested = 1; }
 
 // Without SA_RESTART, so that a signal ends the wait for a frame at once.
-void stopOn(int signal)
+void handle(int signal, void (*handler)(int))
 {
     struct sigaction action {};
-    action.sa_handler = requestStop;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+}
+
+// The line that says the modules answer; after a power cycle too.
+void announce(WireModules& modules, const std::string& interfaceName)
+{
+    std::printf("%s: %zu modules of adapter %u on %s\n", kProgram, modules.moduleCount(), modules.adapter(),
+                interfaceName.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -35,8 +45,9 @@ int main(int argc, char** argv)
         std::fputs(kWireUsage, read.error.empty() ? stdout : stderr);
         return read.error.empty() ? 0 : 2;
     }
-    stopOn(SIGTERM);
-    stopOn(SIGINT);
+    handle(SIGTERM, requestStop);
+    handle(SIGINT, requestStop);
+    handle(SIGUSR1, requestPowerCycle);
 
     RawEthernet cable;
     std::string error;
@@ -46,12 +57,15 @@ int main(int argc, char** argv)
     }
     SystemClock clock;
     WireModules modules(read.options->adapter, clock, kProgram);
-    std::printf("%s: %zu modules of adapter %u on %s\n", kProgram, modules.moduleCount(), modules.adapter(),
-                read.options->interfaceName.c_str());
-    std::fflush(stdout);
+    announce(modules, read.options->interfaceName);
 
     std::vector<uint8_t> frame;
     while (!stopRequested) {
+        if (powerCycleRequested) {
+            powerCycleRequested = 0;
+            modules.powerCycle();
+            announce(modules, read.options->interfaceName);
+        }
         switch (cable.receive(frame, kIdleLookMs)) {
         case RawEthernet::Received::Frame:
             if (modules.answer(frame) && !cable.send(frame)) std::perror(kProgram);

@@ -66,11 +66,7 @@ protected:
     // afresh and waits in INIT for the next scan.
     void giveTheModuleFault(const std::string& fault)
     {
-        ASSERT_TRUE(sim().loadNetwork("<SimNetwork><Adapter/><Adapter><Slave model=\"QX-3110\"/>"
-                                      "<Slave model=\"QX-3140\"/><Slave model=\"QX-3145\"/>"
-                                      "<Slave model=\"QX-3300\"/><Slave model=\"QX-3257\" fault=\"" +
-                                      fault + "\"/><Slave model=\"QX-3148\"/></Adapter></SimNetwork>"))
-            << sim().lastError();
+        ASSERT_TRUE(sim().loadNetwork(builtInNetworkWith(kPosition, "fault=\"" + fault + "\""))) << sim().lastError();
     }
 
     std::string cell(int row, int column)
@@ -583,6 +579,7 @@ TEST_F(CompareArrayStoreTest, StatusStillSetAfterTheWaitIsAFailureAndTheNetworkR
     EXPECT_EQ(panel().runing, 1);
 }
 
+// In-process only: a refused write (-13) is an injected failure.
 TEST_F(CompareArrayStoreTest, RefusedWriteEndsTheStoreAndTheNetworkRestartsAllTheSame)
 {
     openArray(0);
@@ -596,6 +593,8 @@ TEST_F(CompareArrayStoreTest, RefusedWriteEndsTheStoreAndTheNetworkRestartsAllTh
     EXPECT_EQ(array().runing, 1);
 }
 
+// In-process only: the restart failing after a store that worked is an injected failure; a
+// module refusing OPERATIONAL would not let the panel open.
 TEST_F(CompareArrayStoreTest, FailedRestartIsReportedAndClosesBothCompareWindows)
 {
     openArray(0);

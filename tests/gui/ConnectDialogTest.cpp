@@ -63,6 +63,12 @@ const char* const kTwoAdapters = R"xml(<SimNetwork>
   <Adapter name="Port D"/>
 </SimNetwork>)xml";
 
+const char* const kModulesOnTheThirdOfFour = R"xml(<SimNetwork>
+  <Adapter/><Adapter/><Adapter><Slave model="QX-3110"/><Slave model="QX-3257"/></Adapter><Adapter/>
+</SimNetwork>)xml";
+
+// In-process only: adapter names of simnet.xml, and modules on two adapters, which one veth
+// pair cannot give.
 TEST_F(ConnectDialogTest, HighestAdapterWithSlavesIsScannedAndItsFirstSlaveSelected)
 {
     ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
@@ -125,6 +131,8 @@ TEST_F(ConnectDialogTest, NoSlaveAnywhereThenConnectKeepsTheDialogOpen)
     EXPECT_FALSE(main().slaveSelected());
 }
 
+// In-process only: modules on two adapters, and a result of KDX_Init that only an injected
+// failure gives.
 TEST_F(ConnectDialogTest, PickingAnAdapterWithoutSlavesSaysSo)
 {
     ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
@@ -141,15 +149,22 @@ TEST_F(ConnectDialogTest, PickingAnAdapterWithoutSlavesSaysSo)
                                                        "Connect: Unknown error code 77"}));
 }
 
+// The last adapter of the list is gone (unplugged after the dialog listed it), so KDX_Init
+// refuses its number.
 TEST_F(ConnectDialogTest, ScanFailureShowsTheResultText)
 {
-    ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
+    ASSERT_TRUE(sim().loadNetwork(kModulesOnTheThirdOfFour)) << sim().lastError();
     MessageBoxRecorder boxes;
     withConnectDialog([&] {
-        sim().failNext("KDX_Init", 1, -3);
-        adapters().set_active(0);
+        ASSERT_EQ(column(2).size(), 2u);
+        ASSERT_TRUE(sim().loadNetwork(R"xml(<SimNetwork><Adapter/><Adapter/>
+            <Adapter><Slave model="QX-3110"/><Slave model="QX-3257"/></Adapter></SimNetwork>)xml"))
+            << sim().lastError();
+        sim().clearLog();
+        adapters().set_active(3);
         ASSERT_TRUE(boxes.waitFor(1));
         EXPECT_TRUE(column(0).empty());
+        EXPECT_EQ(calls("KDX_Init"), std::vector<std::string>{"KDX_Init(3) = -3"});
     });
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Connect: Invalid adapter number"});
 }
@@ -197,6 +212,8 @@ TEST_F(ConnectDialogTest, AliasIsWrittenModulo65536AndShownAsReadBack)
     });
 }
 
+// In-process only: a write of the alias failing while its reading works is an injected
+// failure.
 TEST_F(ConnectDialogTest, AliasShownIsWhatTheSlaveReportsBack)
 {
     withConnectDialog([&] {
@@ -213,7 +230,7 @@ TEST_F(ConnectDialogTest, RefreshRebuildsBothListsAndSelectsTheFirstSlave)
     withConnectDialog([&] {
         selectRow(3);
         ASSERT_EQ(main().SelSlvProduct, kProductQX3300);
-        ASSERT_TRUE(sim().loadNetwork(kTwoAdapters));
+        ASSERT_TRUE(sim().loadNetwork(kModulesOnTheThirdOfFour)) << sim().lastError();
         click("IDC_Connect_Refresh");
         EXPECT_EQ(adapterNames().size(), 4u);
         EXPECT_EQ(column(2), (std::vector<std::string>{"QX-3110", "QX-3257"}));
@@ -278,13 +295,13 @@ TEST_F(ConnectDialogTest, FirmwareFileNameMustNameTheModel)
     }
 }
 
+// An empty image is refused by the device library itself.
 TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
 {
-    const std::string path = tempFile("QX-3300.efw", "firmware");
+    const std::string path = tempFile("QX-3300.efw", "");
     MessageBoxRecorder boxes;
     withConnectDialog([&] {
         selectRow(3);
-        sim().failNext("KDX_FirmwareUpdate", 1, -10);
         auto chooser = answerFileChooser(path);
         click("IDC_Connect_FOE");
         ASSERT_TRUE(boxes.waitFor(1));
@@ -292,6 +309,9 @@ TEST_F(ConnectDialogTest, FailedDownloadShowsTheResultText)
     EXPECT_EQ(boxes.messages().at(0).title, "FoE");
     EXPECT_EQ(boxes.messages().at(0).text, "Incorrect file size");
     EXPECT_EQ(boxes.messages().at(0).icon, "./icon/error.png");
+    const auto updates = calls("KDX_FirmwareUpdate");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0], "KDX_FirmwareUpdate(3, \"QX-3300.efw\", \"" + path + "\") = -10");
 }
 
 TEST_F(ConnectDialogTest, SampleImageUpdatesTheVersionShownAfterARescan)

@@ -225,8 +225,8 @@ TEST_F(ParameterDialogTest, SaveWithASlaveThatDoesNotAnswerReportsEachRowAndWrit
                   "<SubObject><Subindex>8010:0B</Subindex><Name>text</Name><Flag>RW</Flag><Type>STRING(4)</Type>"
                   "<BitSize>32</BitSize><Value>abcd</Value></SubObject></Object>"
                   "</Objects></Slave></EcatNetworkInfo>");
+    ASSERT_TRUE(sim().loadNetwork(builtInNetworkWith(kQX3110, "fault=\"no-sdo-response\""))) << sim().lastError();
     open(kQX3110, kProductQX3110);
-    sim().failNext("KDX_GetSdoObject", 100, -12);
     MessageBoxRecorder boxes;
     save((fs::current_path() / "silent.sdocfg").string());
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Save Parameters: Get Sdo 8051:0 failed, ret:-12",
@@ -267,6 +267,7 @@ TEST_F(ParameterDialogTest, SavedFileIsNamedAfterTheChosenNameAndLoadsBackUnchan
     EXPECT_EQ(readValue(kQX3110, 0x8051, 0, 2), 250u);
     EXPECT_EQ(readValue(kQX3110, 0x8012, 1, 1), 2u);
     EXPECT_EQ(writes().size(), reads.size()) << "every saved entry written once";
+    ASSERT_FALSE(writes().empty());
     EXPECT_EQ(writes().front(), "KDX_SetSdoObject(0, 0x8000, 1, 1, 0) = 0");
 
     // Saving again gives the same file: nothing was lost on the way.
@@ -380,9 +381,9 @@ TEST_F(ParameterDialogTest, LoadStopsAtTheFirstEntryThatReadsBackDifferently)
 
 TEST_F(ParameterDialogTest, LoadReportsAFailedWriteWithItsResult)
 {
+    ASSERT_TRUE(sim().loadNetwork(builtInNetworkWith(kQX3110, "fault=\"no-sdo-response\""))) << sim().lastError();
     open(kQX3110, kProductQX3110);
     const std::string path = file("five.sdocfg", parameterFile("3215443", kFiveParameters));
-    sim().failNext("KDX_SetSdoObject", 1, -12);
     MessageBoxRecorder boxes;
     load(path);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Load Parameters: Set Sdo 8051:0 failed, ret:-12"});
@@ -472,13 +473,12 @@ TEST_F(ParameterDialogTest, StoreClosesTheOtherWindowsThatUseSdoAndCancelsTheVal
 TEST_F(ParameterDialogTest, StoreFailuresAreReported)
 {
     const struct {
-        const char* fault;       // of the slave in simnet.xml
-        int16_t failFirstWrite;  // injected result of the first write, 0 for none
+        const char* fault; // of the slave in simnet.xml
         const char* text;
         size_t writes;
     } cases[] = {
-        {"store-fails", 0, "Save EEPROM: The module reported a store error (status 4)", 3},
-        {"", -12, "Save EEPROM: No SDO response received", 1},
+        {"store-fails", "Save EEPROM: The module reported a store error (status 4)", 3},
+        {"no-sdo-response", "Save EEPROM: No SDO response received", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -487,7 +487,6 @@ TEST_F(ParameterDialogTest, StoreFailuresAreReported)
             << sim().lastError();
         open(kQX3110, kProductQX3110);
         sim().useVirtualTime(true);
-        if (c.failFirstWrite) sim().failNext("KDX_SetSdoObject", 1, c.failFirstWrite);
         MessageBoxRecorder boxes;
         click("IDC_Param_EEPROM");
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.text});

@@ -483,7 +483,7 @@ TEST_F(SdoListTest, SlaveThatStopsAnsweringIsEditedFromZero)
     open();
     tick(2);
     EXPECT_EQ(cell("0", 3), "0x0064(100)");
-    sim().failNext("KDX_GetSdoObject", 100, -12);
+    ASSERT_TRUE(sim().loadNetwork(builtInNetworkWith(kPosition, "fault=\"no-sdo-response\""))) << sim().lastError();
     std::string offered;
     ModalAction look("Set Value", [&](Gtk::Window&) {
         offered = widget<Gtk::Entry>("IDC_Sdo_S_EDIT_Dec")->get_text();

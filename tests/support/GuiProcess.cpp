@@ -20,7 +20,7 @@ std::string makeWorkingDirectory()
     const std::string path = folder;
     g_free(folder);
     for (const char* name : kRuntimeFiles) {
-        const std::string source = std::string(ECAT_RUN_DIR) + "/" + name;
+        const std::string source = runtimeFile(name);
         if (g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) {
             if (symlink(source.c_str(), (path + "/" + name).c_str()) != 0) std::perror("symlink");
         }
@@ -48,6 +48,19 @@ bool openDisplay(int& argc, char**& argv)
 } // namespace
 
 std::string guiWorkingDirectory() { return workingDirectory(); }
+
+bool overTheWire()
+{
+    const char* folder = g_getenv("KDX_WIRE_MODULES_FOLDER");
+    return folder && *folder;
+}
+
+std::string runtimeFile(const std::string& name)
+{
+    const std::string run = ECAT_RUN_DIR;
+    if (name == "KordaxMotion.dll" && overTheWire()) return run + "/wire/KordaxMotion.dll";
+    return run + "/" + name;
+}
 
 bool enterGuiProcess(int& argc, char**& argv)
 {

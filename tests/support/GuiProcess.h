@@ -11,3 +11,10 @@ bool enterGuiProcess(int& argc, char**& argv);
 void leaveGuiProcess();
 
 std::string guiWorkingDirectory();
+
+// True inside scripts/with-virtual-wire.sh (which names the modules' folder in the
+// environment): the device library is then the master library, talking to the virtual
+// modules over real EtherCAT frames.
+bool overTheWire();
+// A file of the runtime folder by name; over the wire, KordaxMotion.dll is the master library.
+std::string runtimeFile(const std::string& name);

@@ -91,6 +91,16 @@ int16_t selectSlaveOf(uint32_t position, uint32_t productCode, uint16_t adapter)
     return result;
 }
 
+// The built-in network holds one module of each model, in the model table's order.
+std::string builtInNetworkWith(uint32_t position, const std::string& attributes)
+{
+    const StSlaveIdentify models;
+    std::string xml = "<SimNetwork><Adapter/><Adapter>";
+    for (size_t row = 0; row < models.Name.size(); ++row)
+        xml += "<Slave model=\"" + models.Name[row] + "\"" + (row == position ? " " + attributes : "") + "/>";
+    return xml + "</Adapter></SimNetwork>";
+}
+
 void click(const char* buttonId)
 {
     auto* button = widget<Gtk::Button>(buttonId);

@@ -1,6 +1,6 @@
 // In-process GUI tests: the program's real windows on an Xvfb display, driven by clicking
 // their widgets and answering their dialogs, checked against the screen and against the
-// calls that reached the virtual network.
+// calls that reached the network (the in-process one, or the modules over the wire).
 #pragma once
 
 #include "Application.h"
@@ -19,7 +19,8 @@
 
 // Waits measured in virtual time: a sleep returns at once, and every reading of the clock
 // moves it on a little, so loops with a time limit end quickly. When the network runs on
-// virtual time, a sleep moves the network's time too.
+// virtual time, a sleep moves the network's time too; over the wire, where the modules run
+// on real time, a sleep takes its time.
 class TestClock : public Clock {
 public:
     int64_t nowMs() override { return now_ += 1; }
@@ -57,6 +58,11 @@ void releaseMouseButton(Gtk::Widget& widget, const Glib::RefPtr<Gdk::Window>& wi
 // Opens adapter 1 (or the one given) and selects a slave the way the connect dialog leaves
 // it; the result of KDX_Init.
 int16_t selectSlaveOf(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
+
+// The built-in network as simnet.xml text, with these attributes added to the module at that
+// position (fault="no-sdo-response", say). Loaded, it powers that module up afresh, in INIT
+// until the next scan; faults given so work in-process and over the wire alike.
+std::string builtInNetworkWith(uint32_t position, const std::string& attributes);
 
 // Clicks a button the way a user does: pressed, released, clicked.
 void click(const char* buttonId);

@@ -1,17 +1,14 @@
 #include "SimControl.h"
 
+#include "GuiProcess.h"
 #include "KdxSimTest.h"
+#include "WireControl.h"
 
 #include <glibmm/module.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
-
-struct SimControl::Functions {
-#define KDXSIM_POINTER_MEMBER(ret, name, params) name##_t name = nullptr;
-    KDXSIM_FUNCTIONS(KDXSIM_POINTER_MEMBER)
-#undef KDXSIM_POINTER_MEMBER
-};
 
 namespace {
 
@@ -23,38 +20,44 @@ void resolve(Glib::Module& module, const char* name, F& function)
     function = reinterpret_cast<F>(symbol);
 }
 
+// The in-process network's own test interface.
+class InProcessControl : public SimControl {
+public:
+    InProcessControl()
+    {
+        // Never unloaded: the program holds the same library for the whole test process.
+        static Glib::Module module("./KordaxMotion.dll", Glib::MODULE_BIND_LOCAL);
+        if (!module) throw std::runtime_error("cannot load ./KordaxMotion.dll: " + Glib::Module::get_last_error());
+#define KDXSIM_RESOLVE(ret, name, params) resolve(module, #name, name);
+        KDXSIM_FUNCTIONS(KDXSIM_RESOLVE)
+#undef KDXSIM_RESOLVE
+    }
+
+    void reset() override { KDXSIM_Reset(); }
+    bool loadNetwork(const std::string& xml) override { return KDXSIM_LoadNetwork(xml.c_str()) == 0; }
+    std::string lastError() override { return KDXSIM_LastError(); }
+    void failNext(const std::string& function, int count, int result) override
+    {
+        KDXSIM_FailNext(function.c_str(), count, result);
+    }
+    std::vector<std::string> callLog() override { return logLines(KDXSIM_CallLog()); }
+    void clearLog() override { KDXSIM_ClearCallLog(); }
+    void useVirtualTime(bool on) override { KDXSIM_UseVirtualTime(on ? 1 : 0); }
+    void advance(long long ms) override { KDXSIM_AdvanceTime(ms); }
+
+private:
+#define KDXSIM_POINTER_MEMBER(ret, name, params) name##_t name = nullptr;
+    KDXSIM_FUNCTIONS(KDXSIM_POINTER_MEMBER)
+#undef KDXSIM_POINTER_MEMBER
+};
+
 } // namespace
 
 SimControl& SimControl::instance()
 {
-    static SimControl control;
-    return control;
-}
-
-SimControl::SimControl() : f_(new Functions{})
-{
-    // Never unloaded: the program holds the same library for the whole test process.
-    static Glib::Module module("./KordaxMotion.dll", Glib::MODULE_BIND_LOCAL);
-    if (!module) throw std::runtime_error("cannot load ./KordaxMotion.dll: " + Glib::Module::get_last_error());
-#define KDXSIM_RESOLVE(ret, name, params) resolve(module, #name, f_->name);
-    KDXSIM_FUNCTIONS(KDXSIM_RESOLVE)
-#undef KDXSIM_RESOLVE
-}
-
-void SimControl::reset() { f_->KDXSIM_Reset(); }
-bool SimControl::loadNetwork(const std::string& xml) { return f_->KDXSIM_LoadNetwork(xml.c_str()) == 0; }
-std::string SimControl::lastError() { return f_->KDXSIM_LastError(); }
-void SimControl::failNext(const std::string& function, int count, int result)
-{
-    f_->KDXSIM_FailNext(function.c_str(), count, result);
-}
-
-std::vector<std::string> SimControl::callLog()
-{
-    std::vector<std::string> lines;
-    std::istringstream text(f_->KDXSIM_CallLog());
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
+    static const std::unique_ptr<SimControl> control =
+        overTheWire() ? std::unique_ptr<SimControl>(new WireControl) : std::make_unique<InProcessControl>();
+    return *control;
 }
 
 std::vector<std::string> SimControl::calls(const std::string& function)
@@ -65,6 +68,10 @@ std::vector<std::string> SimControl::calls(const std::string& function)
     return matching;
 }
 
-void SimControl::clearLog() { f_->KDXSIM_ClearCallLog(); }
-void SimControl::useVirtualTime(bool on) { f_->KDXSIM_UseVirtualTime(on ? 1 : 0); }
-void SimControl::advance(long long ms) { f_->KDXSIM_AdvanceTime(ms); }
+std::vector<std::string> logLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}

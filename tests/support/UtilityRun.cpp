@@ -1,5 +1,7 @@
 #include "UtilityRun.h"
 
+#include "GuiProcess.h"
+
 #include <glib.h>
 #include <glib/gstdio.h>
 
@@ -40,7 +42,7 @@ void UtilityRun::link(const std::string& name, const std::string& source)
         throw std::runtime_error("cannot link " + name + " to " + source);
 }
 
-void UtilityRun::linkFromRunDir(const std::string& name) { link(name, std::string(ECAT_RUN_DIR) + "/" + name); }
+void UtilityRun::linkFromRunDir(const std::string& name) { link(name, runtimeFile(name)); }
 
 void UtilityRun::makeFolder(const std::string& name) { g_mkdir((folder_ + "/" + name).c_str(), 0700); }
 
