@@ -9,6 +9,7 @@
 #include "EcatMaster.h"
 #include "KdxApi.h"
 #include "Platform.h"
+#include "SlaveCycle.h"
 #include "SlaveMailbox.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ struct WireLibrary {
     EcatMaster master{clock};
     std::optional<uint16_t> opened;
     std::vector<MailboxState> mailboxes; // by slave position, from the scan on
+    ProcessDataAccess* processData = nullptr; // while the device operation task runs
 
     // The mailbox of a slave that master.slaveAt gave.
     SlaveMailbox mailboxOf(uint32_t position, const WireSlave& slave);
