@@ -124,6 +124,7 @@ CycleOutcome DeviceOpTask::runCycle()
         if (slave.cycle) slave.cycle->onCycle(slave.data, valid, now);
     }
     const CycleOutcome outcome = valid ? CycleOutcome::Exchanged : back ? CycleOutcome::ShortCount : CycleOutcome::Lost;
+    if (outcome == CycleOutcome::Exchanged) ++exchanges_;
     failedCycles_ = outcome == CycleOutcome::Exchanged ? 0 : failedCycles_ + 1;
     if (failedCycles_ >= kFailedCyclesToEnd) {
         char reason[128];
@@ -135,6 +136,13 @@ CycleOutcome DeviceOpTask::runCycle()
         end(reason);
     }
     return outcome;
+}
+
+bool DeviceOpTask::awaitExchange(int64_t limitMs)
+{
+    const int64_t deadline = clock_.nowMs() + limitMs;
+    while (exchanges_ == 0 && running_ && clock_.nowMs() < deadline) clock_.sleepUs(cycleUs_);
+    return exchanges_ > 0 && running_;
 }
 
 void DeviceOpTask::end(const std::string& reason)

@@ -59,6 +59,10 @@ public:
     // Why the task ended by itself; empty otherwise.
     std::string endReason() const;
 
+    // Waits until a cycle has exchanged the image with the full working counter; false when
+    // none did within limitMs or the task ended.
+    bool awaitExchange(int64_t limitMs);
+
     // One exchange and the slaves' cycles after it: what the thread does every period.
     CycleOutcome runCycle();
 
@@ -89,6 +93,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     int failedCycles_ = 0;
+    std::atomic<uint64_t> exchanges_{0}; // cycles with the full working counter
     mutable std::mutex figuresMutex_;
     std::string endReason_;
     std::atomic<bool> recording_{false};

@@ -132,7 +132,11 @@ int16_t startDeviceOpTask(EcatMaster& master, std::vector<MailboxState>& mailbox
     if (!master.requestState(al::kStateSafeOp, settings.stateTimeoutMs)) return kKdxNotAllOperational;
     task = std::make_unique<DeviceOpTask>(master.exchange(), master.clock(), std::move(slaves), settings.cycleUs);
     task->start(settings.realtimePriority);
-    if (master.requestState(al::kStateOp, settings.stateTimeoutMs) && task->running()) return kKdxOk;
+    if (!task->awaitExchange(settings.stateTimeoutMs)) {
+        std::fprintf(stderr, "KordaxMotion: the process data do not come back in SAFE-OP\n");
+    } else if (master.requestState(al::kStateOp, settings.stateTimeoutMs) && task->running()) {
+        return kKdxOk;
+    }
     task.reset();
     return kKdxNotAllOperational;
 }
