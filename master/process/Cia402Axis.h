@@ -5,11 +5,11 @@
 // the counter's zero is kept here.
 #pragma once
 
-#include "AxisDrive.h"
+#include "DriveControl.h"
 
 #include <cstdint>
 
-class Cia402Axis : public AxisDrive {
+class Cia402Axis : public DriveControl {
 public:
     // The axis's objects lie objectOffset from the first axis's (0x6040 …).
     explicit Cia402Axis(uint16_t objectOffset) : offset_(objectOffset) {}

@@ -44,7 +44,7 @@ bool valuesFit(const AxisCommand& command)
 
 } // namespace
 
-PlcAxis::PlcAxis(ModuleKind kind, std::unique_ptr<AxisDrive> drive) : kind_(kind), drive_(std::move(drive)) {}
+PlcAxis::PlcAxis(ModuleKind kind, std::unique_ptr<DriveControl> drive) : kind_(kind), drive_(std::move(drive)) {}
 
 void PlcAxis::onCycle(SlaveProcessData& data, bool inputsValid)
 {

@@ -3,7 +3,7 @@
 // how the drive's feedback moves the state on.
 #pragma once
 
-#include "AxisDrive.h"
+#include "DriveControl.h"
 #include "KdxApi.h"
 #include "ModuleKinds.h"
 
@@ -12,7 +12,7 @@
 
 class PlcAxis {
 public:
-    PlcAxis(ModuleKind kind, std::unique_ptr<AxisDrive> drive);
+    PlcAxis(ModuleKind kind, std::unique_ptr<DriveControl> drive);
 
     // After every exchange.
     void onCycle(SlaveProcessData& data, bool inputsValid);
@@ -37,7 +37,7 @@ public:
 
 private:
     ModuleKind kind_;
-    std::unique_ptr<AxisDrive> drive_;
+    std::unique_ptr<DriveControl> drive_;
     AxisStateCode state_ = MC_AS_DISABLED;
     bool switchedOn_ = false;
     bool firstInputs_ = true;

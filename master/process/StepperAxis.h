@@ -3,11 +3,11 @@
 // 0x7000 sets the position counter; 0x6010 and 0x6020 tell how the axis stands.
 #pragma once
 
-#include "AxisDrive.h"
+#include "DriveControl.h"
 
 #include <cstdint>
 
-class StepperAxis : public AxisDrive {
+class StepperAxis : public DriveControl {
 public:
     // The axis's objects lie objectOffset from the first axis's (0x7010 …).
     explicit StepperAxis(uint16_t objectOffset) : offset_(objectOffset) {}

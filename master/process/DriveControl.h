@@ -39,9 +39,9 @@ struct AxisFeedback {
     bool fault = false; // the drive stopped on an error and waits for a reset
 };
 
-class AxisDrive {
+class DriveControl {
 public:
-    virtual ~AxisDrive() = default;
+    virtual ~DriveControl() = default;
 
     // Reads the axis's inputs (when valid) and writes its outputs for the next exchange.
     virtual void exchange(SlaveProcessData& data, bool inputsValid) = 0;
