@@ -32,8 +32,9 @@ public:
 
 private:
     struct Channel {
-        // Outputs
-        bool latchArmed = false;
+        // Outputs. The module takes a change of its latch bits as the command, and its index
+        // latch is armed from power-up, so the bit starts as the module's state.
+        bool latchArmed = true;
         bool externalArmed = false;
         bool compareDownward = false;
         int32_t compareStart = 0;
