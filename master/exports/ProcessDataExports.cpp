@@ -163,12 +163,7 @@ int16_t KDX_MC_ResetAxisCounter(uint32_t slave, uint16_t axis, uint8_t encoder, 
 int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t position)
 {
-    AxisCommand command;
-    command.job = AxisJob::Absolute;
-    command.velocity = static_cast<int32_t>(velocity);
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
-    command.position = position;
+    const AxisCommand command = moveCommand(AxisJob::Absolute, position, velocity, acceleration, deceleration);
     return startJob(
         __func__,
         CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(position),
@@ -178,12 +173,7 @@ int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uin
 int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t distance)
 {
-    AxisCommand command;
-    command.job = AxisJob::Relative;
-    command.velocity = static_cast<int32_t>(velocity);
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
-    command.position = distance;
+    const AxisCommand command = moveCommand(AxisJob::Relative, distance, velocity, acceleration, deceleration);
     return startJob(
         __func__,
         CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(distance),
@@ -193,11 +183,7 @@ int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uin
 int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,
                            uint32_t deceleration)
 {
-    AxisCommand command;
-    command.job = AxisJob::Velocity;
-    command.velocity = velocity;
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
+    const AxisCommand command = velocityCommand(velocity, acceleration, deceleration);
     return startJob(__func__,
                     CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration),
                     slave, axis, command);
@@ -214,13 +200,7 @@ int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uin
                              uint32_t acceleration, uint32_t deceleration, int32_t offset, uint8_t option,
                              double timeout)
 {
-    AxisCommand command;
-    command.job = AxisJob::Homing;
-    command.homingMethod = method;
-    command.switchSpeed = switchSpeed;
-    command.zeroSpeed = zeroSpeed;
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
+    const AxisCommand command = homingCommand(method, switchSpeed, zeroSpeed, acceleration, deceleration);
     return startJob(__func__,
                     CallArguments()
                         .number(slave)

@@ -3,23 +3,11 @@
 // cycle where it stands. The PLCopen axis on top (PlcAxis) decides which job it may take.
 #pragma once
 
+#include "AxisCommand.h"
 #include "SlaveProcessData.h"
 
 #include <cstdint>
 #include <vector>
-
-enum class AxisJob { Absolute, Relative, Velocity, Homing, Stop };
-
-struct AxisCommand {
-    AxisJob job = AxisJob::Stop;
-    int32_t position = 0; // target or distance
-    int32_t velocity = 0; // signed for a velocity job
-    uint32_t acceleration = 0;
-    uint32_t deceleration = 0;
-    uint16_t homingMethod = 0;
-    uint32_t switchSpeed = 0;
-    uint32_t zeroSpeed = 0;
-};
 
 // A parameter the job reads from the module's dictionary, written by SDO before the job
 // starts.

@@ -46,98 +46,101 @@ const EncoderCycle::Channel* EncoderCycle::find(uint16_t channel) const
     return channel < channels_.size() ? &channels_[channel] : nullptr;
 }
 
-EncoderCycle::Channel* EncoderCycle::find(uint16_t channel)
+template <typename Self, typename Work>
+int16_t EncoderCycle::onChannel(Self& self, uint16_t number, Work&& work)
 {
-    return channel < channels_.size() ? &channels_[channel] : nullptr;
+    auto* channel = self.find(number);
+    if (channel == nullptr) return kKdxInvalidChannel;
+    return work(*channel);
 }
 
 int16_t EncoderCycle::count(uint16_t number, int32_t& count) const
 {
-    const Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    count = channel->count;
-    return kKdxOk;
+    return onChannel(*this, number, [&](const Channel& channel) {
+        count = channel.count;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::latch(uint16_t number, int8_t& index, int32_t& count) const
 {
-    const Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    index = channel->latchIndex;
-    count = channel->latchValue;
-    return kKdxOk;
+    return onChannel(*this, number, [&](const Channel& channel) {
+        index = channel.latchIndex;
+        count = channel.latchValue;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::externalLatch(uint16_t number, int32_t& rising, int32_t& falling) const
 {
-    const Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    rising = channel->risingLatch;
-    falling = channel->fallingLatch;
-    return kKdxOk;
+    return onChannel(*this, number, [&](const Channel& channel) {
+        rising = channel.risingLatch;
+        falling = channel.fallingLatch;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::nextComparePosition(uint16_t number, int8_t& valid, int32_t& position) const
 {
-    const Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    // A compare just asked for is not running yet, and its position not valid before it is.
-    const bool running = compare_ && channel->compareActive;
-    valid = running ? 1 : 0;
-    position = running ? channel->nextCompare : 0;
-    return kKdxOk;
+    return onChannel(*this, number, [&](const Channel& channel) {
+        // A compare just asked for is not running yet, and its position not valid before it is.
+        const bool running = compare_ && channel.compareActive;
+        valid = running ? 1 : 0;
+        position = running ? channel.nextCompare : 0;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::resetCount(uint16_t number)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    channel->setCounter.request();
-    return kKdxOk;
+    return onChannel(*this, number, [](Channel& channel) {
+        channel.setCounter.request();
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::resetLatch(uint16_t number)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    channel->resetLatch.request();
-    return kKdxOk;
+    return onChannel(*this, number, [](Channel& channel) {
+        channel.resetLatch.request();
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::enableLatch(uint16_t number, bool on)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    channel->latchArmed = on;
-    return kKdxOk;
+    return onChannel(*this, number, [on](Channel& channel) {
+        channel.latchArmed = on;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::enableExternalLatch(uint16_t number, bool on)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    channel->externalArmed = on;
-    return kKdxOk;
+    return onChannel(*this, number, [on](Channel& channel) {
+        channel.externalArmed = on;
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::startEquidistantCompare(uint16_t number, int8_t direction, int32_t first, int32_t interval)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    if (direction != 0 && direction != 1) return kKdxInvalidParameter;
-    if (!compare_) return kKdxSlaveTypeError;
-    channel->compareDownward = direction == 1;
-    channel->compareStart = first;
-    channel->compareInterval = interval;
-    channel->equidistant.request();
-    return kKdxOk;
+    return onChannel(*this, number, [&](Channel& channel) {
+        if (direction != 0 && direction != 1) return kKdxInvalidParameter;
+        if (!compare_) return kKdxSlaveTypeError;
+        channel.compareDownward = direction == 1;
+        channel.compareStart = first;
+        channel.compareInterval = interval;
+        channel.equidistant.request();
+        return kKdxOk;
+    });
 }
 
 int16_t EncoderCycle::startArrayCompare(uint16_t number)
 {
-    Channel* channel = find(number);
-    if (channel == nullptr) return kKdxInvalidChannel;
-    if (!compare_) return kKdxSlaveTypeError;
-    channel->array.request();
-    return kKdxOk;
+    return onChannel(*this, number, [&](Channel& channel) {
+        if (!compare_) return kKdxSlaveTypeError;
+        channel.array.request();
+        return kKdxOk;
+    });
 }

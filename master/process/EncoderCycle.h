@@ -8,6 +8,7 @@
 #include "SlaveCycle.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class EncoderCycle : public SlaveCycle {
@@ -52,7 +53,10 @@ private:
     };
 
     const Channel* find(uint16_t channel) const;
-    Channel* find(uint16_t channel);
+    Channel* find(uint16_t channel) { return const_cast<Channel*>(std::as_const(*this).find(channel)); }
+    // work(Channel&, const for a const self) with the channel, or kKdxInvalidChannel.
+    template <typename Self, typename Work>
+    static int16_t onChannel(Self& self, uint16_t number, Work&& work);
     void exchange(Channel& channel, uint16_t offset, SlaveProcessData& data, bool inputsValid);
 
     uint16_t stride_;

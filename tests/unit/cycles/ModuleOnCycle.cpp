@@ -145,33 +145,15 @@ int16_t ModuleOnCycle::sdoWrite(uint16_t index, uint8_t subindex, uint8_t size, 
 
 AxisCommand moveTo(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration, uint32_t deceleration)
 {
-    AxisCommand command;
-    command.job = job;
-    command.position = position;
-    command.velocity = static_cast<int32_t>(velocity);
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
-    return command;
+    return moveCommand(job, position, velocity, acceleration, deceleration);
 }
 
 AxisCommand runAt(int32_t velocity, uint32_t acceleration, uint32_t deceleration)
 {
-    AxisCommand command;
-    command.job = AxisJob::Velocity;
-    command.velocity = velocity;
-    command.acceleration = acceleration;
-    command.deceleration = deceleration;
-    return command;
+    return velocityCommand(velocity, acceleration, deceleration);
 }
 
 AxisCommand home(uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration)
 {
-    AxisCommand command;
-    command.job = AxisJob::Homing;
-    command.homingMethod = method;
-    command.switchSpeed = switchSpeed;
-    command.zeroSpeed = zeroSpeed;
-    command.acceleration = acceleration;
-    command.deceleration = acceleration;
-    return command;
+    return homingCommand(method, switchSpeed, zeroSpeed, acceleration, acceleration);
 }

@@ -51,7 +51,7 @@ private:
     int64_t exchanges_ = 0;
 };
 
-// Axis-moving helpers.
+// The commands of the tests, with the speeds they mostly use.
 AxisCommand moveTo(AxisJob job, int32_t position, uint32_t velocity = 512000, uint32_t acceleration = 5120000,
                    uint32_t deceleration = 5120000);
 AxisCommand runAt(int32_t velocity, uint32_t acceleration = 5120000, uint32_t deceleration = 5120000);
