@@ -164,29 +164,39 @@ int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uin
                            uint32_t deceleration, int32_t position)
 {
     const AxisCommand command = moveCommand(AxisJob::Absolute, position, velocity, acceleration, deceleration);
-    return startJob(
-        __func__,
-        CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(position),
-        slave, axis, command);
+    return startJob(__func__,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(velocity)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(position),
+                    slave, axis, command);
 }
 
 int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t distance)
 {
     const AxisCommand command = moveCommand(AxisJob::Relative, distance, velocity, acceleration, deceleration);
-    return startJob(
-        __func__,
-        CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration).number(distance),
-        slave, axis, command);
+    return startJob(__func__,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(velocity)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(distance),
+                    slave, axis, command);
 }
 
 int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,
                            uint32_t deceleration)
 {
     const AxisCommand command = velocityCommand(velocity, acceleration, deceleration);
-    return startJob(__func__,
-                    CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration),
-                    slave, axis, command);
+    return startJob(
+        __func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration),
+        slave, axis, command);
 }
 
 int16_t KDX_MC_AxisStop(uint32_t slave, uint16_t axis)
@@ -270,7 +280,9 @@ int16_t KDX_MC_EnableEncEquidCompare(uint32_t slave, uint16_t channel, int8_t di
     return onChannel(
         __func__,
         CallArguments().number(slave).number(channel).number(direction).number(firstPosition).number(interval), slave,
-        {}, [&](EncoderCycle& cycle) { return cycle.startEquidistantCompare(channel, direction, firstPosition, interval); });
+        {}, [&](EncoderCycle& cycle) {
+            return cycle.startEquidistantCompare(channel, direction, firstPosition, interval);
+        });
 }
 
 int16_t KDX_MC_EnableEncArrayCompare(uint32_t slave, uint16_t channel)

@@ -1,7 +1,6 @@
 #include "AxisCommand.h"
 
-AxisCommand moveCommand(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration,
-                        uint32_t deceleration)
+AxisCommand moveCommand(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration, uint32_t deceleration)
 {
     AxisCommand command;
     command.job = job;

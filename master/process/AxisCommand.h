@@ -17,8 +17,7 @@ struct AxisCommand {
 };
 
 // A move to a target (Absolute) or by a distance (Relative).
-AxisCommand moveCommand(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration,
-                        uint32_t deceleration);
+AxisCommand moveCommand(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration, uint32_t deceleration);
 // A run at a velocity whose sign is the direction.
 AxisCommand velocityCommand(int32_t velocity, uint32_t acceleration, uint32_t deceleration);
 AxisCommand homingCommand(uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed, uint32_t acceleration,

@@ -34,8 +34,10 @@ void Cia402Axis::exchange(SlaveProcessData& data, bool inputsValid)
 {
     if (inputsValid) {
         readInputs(data);
-        if (faulted()) finish(false);
-        else resetting_ = false;
+        if (faulted())
+            finish(false);
+        else
+            resetting_ = false;
     }
     uint16_t word = stateMachineWord();
     if (word == Control::kEnableOperation && operationEnabled()) word |= jobWord(inputsValid);
@@ -58,8 +60,7 @@ uint16_t Cia402Axis::stateMachineWord() const
     case 0x0027: // operation enabled
     case 0x0007: // quick stop active
         return Control::kEnableOperation;
-    default:
-        return Control::kShutdown;
+    default: return Control::kShutdown;
     }
 }
 
@@ -68,16 +69,13 @@ uint16_t Cia402Axis::jobWord(bool inputsValid)
     const bool startSent = (lastWord_ & Control::kStart) != 0;
     if (inputsValid) ++cycles_;
     switch (job_) {
-    case Job::None:
-        return haltHeld_ ? Control::kHalt : 0;
+    case Job::None: return haltHeld_ ? Control::kHalt : 0;
     case Job::Halt:
         if (inputsValid && actualVelocity_ == 0 && cycles_ >= kSettleCycles) finish(true);
         return Control::kHalt;
-    case Job::Velocity:
-        return 0;
+    case Job::Velocity: return 0;
     case Job::Position:
-    case Job::Homing:
-        break;
+    case Job::Homing: break;
     }
     if (phase_ == Phase::Mode) {
         // The start bit goes up only after the drive runs the job's mode and has seen it down.
@@ -85,9 +83,9 @@ uint16_t Cia402Axis::jobWord(bool inputsValid)
         phase_ = Phase::Raise;
         cycles_ = 0;
     }
-    const uint16_t startWord =
-        job_ == Job::Homing ? Control::kStart
-                            : Control::kStart | Control::kImmediately | (relative_ ? Control::kRelative : 0);
+    const uint16_t startWord = job_ == Job::Homing
+                                   ? Control::kStart
+                                   : Control::kStart | Control::kImmediately | (relative_ ? Control::kRelative : 0);
     if (phase_ == Phase::Raise) {
         if (!inputsValid || !startSent) return startWord;
         if (job_ == Job::Homing) {
@@ -139,13 +137,16 @@ std::vector<SdoParameter> Cia402Axis::parameters(const AxisCommand& command) con
     case AxisJob::Velocity:
         return {entry(0x6083, 0, 4, command.acceleration), entry(0x6084, 0, 4, command.deceleration)};
     case AxisJob::Homing:
-        if (command.homingMethod == 35 || command.homingMethod == 37) return {entry(0x6098, 0, 1, command.homingMethod)};
+        if (command.homingMethod == 35 || command.homingMethod == 37)
+            return {entry(0x6098, 0, 1, command.homingMethod)};
         // A stop during or after homing brakes at its deceleration, as after a move.
-        return {entry(0x6098, 0, 1, command.homingMethod), entry(0x6099, 1, 4, command.switchSpeed),
-                entry(0x6099, 2, 4, command.zeroSpeed),   entry(0x609A, 0, 4, command.acceleration),
-                entry(0x607C, 0, 4, 0),                   entry(0x6084, 0, 4, command.deceleration)};
-    case AxisJob::Stop:
-        break;
+        return {entry(0x6098, 0, 1, command.homingMethod),
+                entry(0x6099, 1, 4, command.switchSpeed),
+                entry(0x6099, 2, 4, command.zeroSpeed),
+                entry(0x609A, 0, 4, command.acceleration),
+                entry(0x607C, 0, 4, 0),
+                entry(0x6084, 0, 4, command.deceleration)};
+    case AxisJob::Stop: break;
     }
     return {};
 }
@@ -178,9 +179,7 @@ void Cia402Axis::start(const AxisCommand& command)
         job_ = Job::Homing;
         mode_ = kHoming;
         break;
-    case AxisJob::Stop:
-        job_ = Job::Halt;
-        break;
+    case AxisJob::Stop: job_ = Job::Halt; break;
     }
 }
 

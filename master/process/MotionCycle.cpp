@@ -8,8 +8,10 @@ MotionCycle::MotionCycle(const ModuleKindEntry& model)
     for (uint16_t number = 0; number < model.count; ++number) {
         const auto offset = static_cast<uint16_t>(number * model.objectStride);
         std::unique_ptr<DriveControl> drive;
-        if (model.kind == ModuleKind::Cia402Axes) drive = std::make_unique<Cia402Axis>(offset);
-        else drive = std::make_unique<StepperAxis>(offset);
+        if (model.kind == ModuleKind::Cia402Axes)
+            drive = std::make_unique<Cia402Axis>(offset);
+        else
+            drive = std::make_unique<StepperAxis>(offset);
         axes_.emplace_back(model.kind, std::move(drive));
     }
 }
@@ -19,7 +21,4 @@ void MotionCycle::onCycle(SlaveProcessData& data, bool inputsValid, std::chrono:
     for (PlcAxis& axis : axes_) axis.onCycle(data, inputsValid);
 }
 
-PlcAxis* MotionCycle::axis(uint16_t number)
-{
-    return number < axes_.size() ? &axes_[number] : nullptr;
-}
+PlcAxis* MotionCycle::axis(uint16_t number) { return number < axes_.size() ? &axes_[number] : nullptr; }

@@ -36,8 +36,7 @@ bool valuesFit(const AxisCommand& command)
         if (command.homingMethod == 35 || command.homingMethod == 37) return true;
         return speedFits(command.switchSpeed) && speedFits(command.zeroSpeed) &&
                accelerationFits(command.acceleration) && accelerationFits(command.deceleration);
-    case AxisJob::Stop:
-        return true;
+    case AxisJob::Stop: return true;
     }
     return false;
 }
@@ -109,19 +108,15 @@ int16_t PlcAxis::refusal(const AxisCommand& command) const
 {
     if (command.job == AxisJob::Stop) return state_ == MC_AS_ERRORSTOP ? kKdxAxisError : kKdxOk;
     switch (state_) {
-    case MC_AS_DISABLED:
-        return kKdxAxisNotReady;
-    case MC_AS_ERRORSTOP:
-        return kKdxAxisError;
+    case MC_AS_DISABLED: return kKdxAxisNotReady;
+    case MC_AS_ERRORSTOP: return kKdxAxisError;
     case MC_AS_HOMING:
-    case MC_AS_STOPPING:
-        return kKdxAxisBusy;
+    case MC_AS_STOPPING: return kKdxAxisBusy;
     case MC_AS_DISCRETEMOTION:
     case MC_AS_CONTINUOUSMOTION:
         if (command.job == AxisJob::Homing) return kKdxAxisBusy;
         break;
-    case MC_AS_STANDSTILL:
-        break;
+    case MC_AS_STANDSTILL: break;
     }
     if (command.job == AxisJob::Homing && !offersHomingMethod(kind_, command.homingMethod))
         return kKdxHomeMethodNotSupported;

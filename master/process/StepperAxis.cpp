@@ -67,8 +67,7 @@ void StepperAxis::advance(bool inputsValid)
     if (!inputsValid) return;
     ++cycles_;
     switch (phase_) {
-    case Phase::Idle:
-        break;
+    case Phase::Idle: break;
     case Phase::Waiting:
         // Execute must have gone down at the module before it rises again.
         if (ready_ && !executeSent_) {
@@ -126,12 +125,8 @@ void StepperAxis::start(const AxisCommand& command)
         deceleration_ = accelerationUnits(command.deceleration);
         endless_ = true;
         break;
-    case AxisJob::Homing:
-        startType_ = StartType::kHoming;
-        break;
-    case AxisJob::Stop:
-        startType_ = StartType::kStop;
-        break;
+    case AxisJob::Homing: startType_ = StartType::kHoming; break;
+    case AxisJob::Stop: startType_ = StartType::kStop; break;
     }
     phase_ = Phase::Waiting;
     cycles_ = 0;

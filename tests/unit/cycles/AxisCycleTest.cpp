@@ -4,6 +4,7 @@
 // past the first so that the objects' offsets count.
 #include "KdxResult.h"
 #include "ModuleOnCycle.h"
+#include "StepperAxis.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,15 @@ TEST_P(AxisOnCycle, ANewMoveTakesOverTheOneInProgress)
     drive->run(50);
     ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Absolute, -3000)), kKdxOk);
     expectStandingAt(*drive, -3000);
+
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Absolute, 400000)), kKdxOk);
+    drive->run(50);
+    ASSERT_EQ(drive->axis(axis()).stop(), kKdxOk);
+    ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_STANDSTILL, 500));
+    const int32_t stopped = drive->axis(axis()).position();
+    EXPECT_LT(stopped, 400000);
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Relative, 1000)), kKdxOk) << "a stopped move stays stopped";
+    expectStandingAt(*drive, stopped + 1000);
 }
 
 TEST_P(AxisOnCycle, MovesGoOnThroughLostExchanges)
@@ -193,6 +203,16 @@ TEST_P(AxisOnCycle, SwitchingOffHaltsAtOnce)
     EXPECT_EQ(drive->axis(axis()).position(), halted);
     EXPECT_EQ(drive->axis(axis()).inputs(), 0);
     EXPECT_EQ(drive->start(axis(), runAt(512000)), kKdxAxisNotReady);
+}
+
+TEST(StepperAcceleration, GoesInUnitsOf100StepsRoundedUpWithinSixteenBits)
+{
+    const struct {
+        uint32_t stepsPerSquareSecond;
+        uint16_t units;
+    } cases[] = {{1, 1}, {100, 1}, {101, 2}, {512000, 5120}, {6553500, 0xFFFF}, {1000000000, 0xFFFF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StepperAxis::accelerationUnits(c.stepsPerSquareSecond), c.units) << c.stepsPerSquareSecond;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AxisOnCycle, ::testing::ValuesIn(kAxisCases), caseName);

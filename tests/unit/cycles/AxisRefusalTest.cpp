@@ -14,8 +14,8 @@ constexpr uint16_t kAxis = 1;
 
 enum Command { ServoOn, ServoOff, MoveAbs, MoveRel, MoveVel, Home, Stop, ResetError, ResetCounter };
 
-const char* const kCommandNames[] = {"servo on", "servo off", "move abs", "move rel", "move vel",
-                                      "home",     "stop",      "reset error", "reset counter"};
+const char* const kCommandNames[] = {"servo on", "servo off", "move abs",    "move rel",     "move vel",
+                                     "home",     "stop",      "reset error", "reset counter"};
 
 // Brings axis 1 of a fresh drive module into the state.
 std::unique_ptr<ModuleOnCycle> moduleIn(AxisStateCode state)
@@ -26,15 +26,9 @@ std::unique_ptr<ModuleOnCycle> moduleIn(AxisStateCode state)
     PlcAxis& axis = module->axis(kAxis);
     if (state != MC_AS_DISABLED) axis.switchOn(true);
     switch (state) {
-    case MC_AS_DISCRETEMOTION:
-        module->start(kAxis, moveTo(AxisJob::Absolute, -500000, 5120));
-        break;
-    case MC_AS_CONTINUOUSMOTION:
-        module->start(kAxis, runAt(-5120));
-        break;
-    case MC_AS_HOMING:
-        module->start(kAxis, home(17, 5120, 512));
-        break;
+    case MC_AS_DISCRETEMOTION: module->start(kAxis, moveTo(AxisJob::Absolute, -500000, 5120)); break;
+    case MC_AS_CONTINUOUSMOTION: module->start(kAxis, runAt(-5120)); break;
+    case MC_AS_HOMING: module->start(kAxis, home(17, 5120, 512)); break;
     case MC_AS_STOPPING:
         module->start(kAxis, runAt(-51200, 5120000, 5120));
         module->run(50);
@@ -44,8 +38,7 @@ std::unique_ptr<ModuleOnCycle> moduleIn(AxisStateCode state)
         module->start(kAxis, runAt(512000));
         module->runUntilState(kAxis, MC_AS_ERRORSTOP, 1000);
         break;
-    default:
-        break;
+    default: break;
     }
     module->run(20);
     EXPECT_EQ(axis.state(), state) << "the axis did not get into the state";
@@ -78,33 +71,64 @@ struct Answer {
 
 TEST(AxisRefusals, EachStateAnswersEachCommand)
 {
-    constexpr auto D = MC_AS_DISABLED, S = MC_AS_STANDSTILL, E = MC_AS_ERRORSTOP, P = MC_AS_STOPPING,
-                   H = MC_AS_HOMING, M = MC_AS_DISCRETEMOTION, C = MC_AS_CONTINUOUSMOTION;
+    constexpr auto D = MC_AS_DISABLED, S = MC_AS_STANDSTILL, E = MC_AS_ERRORSTOP, P = MC_AS_STOPPING, H = MC_AS_HOMING,
+                   M = MC_AS_DISCRETEMOTION, C = MC_AS_CONTINUOUSMOTION;
     const Answer answers[] = {
-        {D, ServoOn, kKdxOk, S},      {D, ServoOff, kKdxOk, D},         {D, MoveAbs, kKdxAxisNotReady, D},
-        {D, MoveVel, kKdxAxisNotReady, D}, {D, Home, kKdxAxisNotReady, D}, {D, Stop, kKdxOk, D},
-        {D, ResetError, kKdxOk, D},   {D, ResetCounter, kKdxOk, D},
+        {D, ServoOn, kKdxOk, S},
+        {D, ServoOff, kKdxOk, D},
+        {D, MoveAbs, kKdxAxisNotReady, D},
+        {D, MoveVel, kKdxAxisNotReady, D},
+        {D, Home, kKdxAxisNotReady, D},
+        {D, Stop, kKdxOk, D},
+        {D, ResetError, kKdxOk, D},
+        {D, ResetCounter, kKdxOk, D},
 
-        {S, ServoOn, kKdxOk, S},      {S, ServoOff, kKdxOk, D},         {S, MoveRel, kKdxOk, M},
-        {S, MoveVel, kKdxOk, C},      {S, Home, kKdxOk, H},             {S, Stop, kKdxOk, S},
-        {S, ResetError, kKdxOk, S},   {S, ResetCounter, kKdxOk, S},
+        {S, ServoOn, kKdxOk, S},
+        {S, ServoOff, kKdxOk, D},
+        {S, MoveRel, kKdxOk, M},
+        {S, MoveVel, kKdxOk, C},
+        {S, Home, kKdxOk, H},
+        {S, Stop, kKdxOk, S},
+        {S, ResetError, kKdxOk, S},
+        {S, ResetCounter, kKdxOk, S},
 
-        {M, ServoOn, kKdxOk, M},      {M, ServoOff, kKdxOk, D},         {M, MoveAbs, kKdxOk, M},
-        {M, MoveVel, kKdxOk, C},      {M, Home, kKdxAxisBusy, M},       {M, Stop, kKdxOk, P},
-        {M, ResetError, kKdxOk, M},   {M, ResetCounter, kKdxInvalidAxisState, M},
+        {M, ServoOn, kKdxOk, M},
+        {M, ServoOff, kKdxOk, D},
+        {M, MoveAbs, kKdxOk, M},
+        {M, MoveVel, kKdxOk, C},
+        {M, Home, kKdxAxisBusy, M},
+        {M, Stop, kKdxOk, P},
+        {M, ResetError, kKdxOk, M},
+        {M, ResetCounter, kKdxInvalidAxisState, M},
 
-        {C, MoveAbs, kKdxOk, M},      {C, MoveVel, kKdxOk, C},          {C, Home, kKdxAxisBusy, C},
-        {C, Stop, kKdxOk, P},         {C, ServoOff, kKdxOk, D},         {C, ResetCounter, kKdxInvalidAxisState, C},
+        {C, MoveAbs, kKdxOk, M},
+        {C, MoveVel, kKdxOk, C},
+        {C, Home, kKdxAxisBusy, C},
+        {C, Stop, kKdxOk, P},
+        {C, ServoOff, kKdxOk, D},
+        {C, ResetCounter, kKdxInvalidAxisState, C},
 
-        {H, ServoOn, kKdxOk, H},      {H, MoveAbs, kKdxAxisBusy, H},    {H, Home, kKdxAxisBusy, H},
-        {H, Stop, kKdxOk, P},         {H, ServoOff, kKdxOk, D},         {H, ResetCounter, kKdxInvalidAxisState, H},
+        {H, ServoOn, kKdxOk, H},
+        {H, MoveAbs, kKdxAxisBusy, H},
+        {H, Home, kKdxAxisBusy, H},
+        {H, Stop, kKdxOk, P},
+        {H, ServoOff, kKdxOk, D},
+        {H, ResetCounter, kKdxInvalidAxisState, H},
 
-        {P, MoveRel, kKdxAxisBusy, P}, {P, Home, kKdxAxisBusy, P},      {P, Stop, kKdxOk, P},
-        {P, ServoOff, kKdxOk, D},     {P, ResetCounter, kKdxInvalidAxisState, P},
+        {P, MoveRel, kKdxAxisBusy, P},
+        {P, Home, kKdxAxisBusy, P},
+        {P, Stop, kKdxOk, P},
+        {P, ServoOff, kKdxOk, D},
+        {P, ResetCounter, kKdxInvalidAxisState, P},
 
-        {E, ServoOn, kKdxAxisError, E}, {E, ServoOff, kKdxOk, E},       {E, MoveAbs, kKdxAxisError, E},
-        {E, MoveVel, kKdxAxisError, E}, {E, Home, kKdxAxisError, E},    {E, Stop, kKdxAxisError, E},
-        {E, ResetCounter, kKdxAxisError, E}, {E, ResetError, kKdxOk, S},
+        {E, ServoOn, kKdxAxisError, E},
+        {E, ServoOff, kKdxOk, E},
+        {E, MoveAbs, kKdxAxisError, E},
+        {E, MoveVel, kKdxAxisError, E},
+        {E, Home, kKdxAxisError, E},
+        {E, Stop, kKdxAxisError, E},
+        {E, ResetCounter, kKdxAxisError, E},
+        {E, ResetError, kKdxOk, S},
     };
     for (const Answer& answer : answers) {
         auto module = moduleIn(answer.state);
@@ -130,7 +154,8 @@ TEST(AxisRefusals, ValuesOutsideTheLimitsAreRefusedAfterTheState)
         {"velocity above 10,000,000", kDrive, moveTo(AxisJob::Relative, 100, 10'000'001), kKdxInvalidParameter},
         {"velocity -1 unsigned", kStepper, moveTo(AxisJob::Absolute, 100, 4294967295u), kKdxInvalidParameter},
         {"acceleration 0", kStepper, moveTo(AxisJob::Absolute, 100, 5120, 0), kKdxInvalidParameter},
-        {"deceleration above 10^9", kDrive, moveTo(AxisJob::Absolute, 100, 5120, 5120, 1'000'000'001), kKdxInvalidParameter},
+        {"deceleration above 10^9", kDrive, moveTo(AxisJob::Absolute, 100, 5120, 5120, 1'000'000'001),
+         kKdxInvalidParameter},
         {"jog velocity 0", kStepper, runAt(0), kKdxInvalidParameter},
         {"jog velocity's size", kDrive, runAt(-10'000'001), kKdxInvalidParameter},
         {"jog downward", kStepper, runAt(-10'000'000), kKdxOk},

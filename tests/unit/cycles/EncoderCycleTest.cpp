@@ -121,7 +121,8 @@ struct CompareCase {
 
 TEST(EncoderCompare, EquidistantPositionsFollowTheCount)
 {
-    const CompareCase cases[] = {{"upward", 10000, 0, 200}, {"downward", -10000, 1, 300}, {"one position", 10000, 0, 0}};
+    const CompareCase cases[] = {
+        {"upward", 10000, 0, 200}, {"downward", -10000, 1, 300}, {"one position", 10000, 0, 0}};
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(c.what);
         SlaveDescription description = defaultSlave(kWithCompare);
@@ -157,7 +158,8 @@ TEST(EncoderCompare, ArrayComparesTheChannelsEntriesInOrder)
     ModuleOnCycle encoder(description);
     const int32_t positions[] = {300, 450, 600};
     for (uint8_t i = 0; i < 3; ++i)
-        ASSERT_EQ(encoder.sdoWrite(static_cast<uint16_t>(0x2200 + i), 1, 4, static_cast<uint32_t>(positions[i])), kKdxOk);
+        ASSERT_EQ(encoder.sdoWrite(static_cast<uint16_t>(0x2200 + i), 1, 4, static_cast<uint32_t>(positions[i])),
+                  kKdxOk);
     ASSERT_EQ(encoder.sdoWrite(0x8011, 0x0B, 2, 2), kKdxOk);
     ASSERT_EQ(encoder.encoders().startArrayCompare(1), kKdxOk);
     int8_t valid = 0;
