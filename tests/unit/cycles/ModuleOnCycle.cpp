@@ -55,12 +55,23 @@ std::vector<PdoEntryPlace> placesOf(const PdoImage& image)
 } // namespace
 
 ModuleOnCycle::ModuleOnCycle(const SlaveDescription& description)
-    : slave_(description, SlaveKey{0, 0, description.productCode}, store_),
-      cycle_(makeSlaveCycle(description.productCode))
+    : own_(std::make_unique<VirtualSlave>(description, SlaveKey{0, 0, description.productCode}, store_)), slave_(*own_)
 {
+    start();
+}
+
+ModuleOnCycle::ModuleOnCycle(VirtualSlave& slave, Clock& clock) : slave_(slave), clock_(&clock), now_(clock.nowMs())
+{
+    start();
+}
+
+void ModuleOnCycle::start()
+{
+    const uint32_t productCode = slave_.description().productCode;
+    cycle_ = makeSlaveCycle(productCode);
     if (!cycle_) throw std::logic_error("the master has no cycle for this module");
     slave_.requestState(kAlStatePreOp, now_);
-    const Assignment& assignment = assignmentOf(description.productCode);
+    const Assignment& assignment = assignmentOf(productCode);
     for (const auto& [object, pdos] :
          {std::make_pair(0x1C12, assignment.rxPdos), std::make_pair(0x1C13, assignment.txPdos)}) {
         const auto index = static_cast<uint16_t>(object);
@@ -86,7 +97,12 @@ ModuleOnCycle::ModuleOnCycle(const SlaveDescription& description)
 void ModuleOnCycle::run(int64_t ms)
 {
     for (int64_t i = 0; i < ms; ++i) {
-        ++now_;
+        if (clock_ != nullptr) {
+            clock_->sleepMs(1);
+            now_ = clock_->nowMs();
+        } else {
+            ++now_;
+        }
         const bool lost = lossEvery_ > 0 && ++exchanges_ % lossEvery_ == 0;
         if (!lost) {
             ASSERT_TRUE(slave_.applyOutputs(data_.outputImage().data(), data_.outputBytes(), now_));

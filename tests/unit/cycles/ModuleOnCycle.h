@@ -5,6 +5,7 @@
 // exchange reaches neither side and the cycle sees its inputs as invalid.
 #pragma once
 
+#include "Clock.h"
 #include "EncoderCycle.h"
 #include "MotionCycle.h"
 #include "SlaveDescription.h"
@@ -19,6 +20,9 @@
 class ModuleOnCycle {
 public:
     explicit ModuleOnCycle(const SlaveDescription& description);
+    // A module that lives elsewhere (behind a slave controller, say), on that clock: each cycle
+    // moves it on by 1 ms. Its mailbox keeps working apart from the exchanges.
+    ModuleOnCycle(VirtualSlave& slave, Clock& clock);
 
     // Exchanges and runs the cycle once per millisecond for ms milliseconds; every lossEvery-th
     // exchange (0: none) is lost.
@@ -36,14 +40,19 @@ public:
     bool runUntilState(uint16_t axis, AxisStateCode state, int64_t limitMs);
 
     VirtualSlave& slave() { return slave_; }
+    SlaveCycle& cycle() { return *cycle_; }
     SlaveProcessData& data() { return data_; }
     int64_t now() const { return now_; }
     // An SDO download of size bytes into the module, as a master would send it.
     int16_t sdoWrite(uint16_t index, uint8_t subindex, uint8_t size, uint32_t value);
 
 private:
+    void start();
+
     SlaveStateStore store_;
-    VirtualSlave slave_;
+    std::unique_ptr<VirtualSlave> own_;
+    VirtualSlave& slave_;
+    Clock* clock_ = nullptr;
     SlaveProcessData data_;
     std::unique_ptr<SlaveCycle> cycle_;
     int64_t now_ = 0;
