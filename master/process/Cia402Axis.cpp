@@ -34,10 +34,11 @@ void Cia402Axis::exchange(SlaveProcessData& data, bool inputsValid)
 {
     if (inputsValid) {
         readInputs(data);
-        if (faulted())
-            finish(false);
-        else
+        // A job given after a fault reset waits for the drive to be enabled again.
+        if (!faulted())
             resetting_ = false;
+        else if (!resetting_)
+            finish(false);
     }
     uint16_t word = stateMachineWord();
     if (word == Control::kEnableOperation && operationEnabled()) word |= jobWord(inputsValid);

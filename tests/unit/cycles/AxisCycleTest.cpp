@@ -91,6 +91,22 @@ TEST_P(AxisOnCycle, ANewMoveTakesOverTheOneInProgress)
     expectStandingAt(*drive, stopped + 1000);
 }
 
+TEST_P(AxisOnCycle, JogAndMovesTakeOverEachOther)
+{
+    auto drive = module();
+    switchOn(*drive);
+    ASSERT_EQ(drive->start(axis(), runAt(256000)), kKdxOk);
+    drive->run(100);
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Absolute, -10000)), kKdxOk);
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_DISCRETEMOTION);
+    expectStandingAt(*drive, -10000);
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Relative, 300000)), kKdxOk);
+    drive->run(100);
+    ASSERT_EQ(drive->start(axis(), runAt(-51200)), kKdxOk);
+    ASSERT_TRUE(drive->runUntil([&] { return drive->axis(axis()).velocity() == -51200; }, 500));
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_CONTINUOUSMOTION);
+}
+
 TEST_P(AxisOnCycle, MovesGoOnThroughLostExchanges)
 {
     auto drive = module();
@@ -180,10 +196,11 @@ TEST_P(AxisOnCycle, ALimitSwitchStopsInErrorStopUntilReset)
 
     ASSERT_EQ(onLimit.resetError(), kKdxOk);
     EXPECT_EQ(onLimit.state(), MC_AS_STANDSTILL);
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Relative, -5000)), kKdxOk) << "away from the switch at once";
     drive->run(50);
-    EXPECT_EQ(onLimit.state(), MC_AS_STANDSTILL) << "the reset took";
-    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Relative, -5000)), kKdxOk) << "away from the switch";
+    EXPECT_EQ(onLimit.state(), MC_AS_DISCRETEMOTION) << "the reset took and the move waited for it";
     ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_STANDSTILL, 1000));
+    EXPECT_LT(onLimit.position(), 10000 - 4000);
     EXPECT_FALSE(onLimit.inputs() & 1u << AxisInputBit::kPositiveLimit);
     ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Relative, 20000)), kKdxOk);
     ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_ERRORSTOP, 1000)) << "onto it again";

@@ -190,3 +190,23 @@ TEST(AxisRefusals, DriveHomesOnItsHomeSwitch)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AxisRefusals, DriveHomingOntoAnotherSwitchEndsInErrorStop)
+{
+    SlaveDescription description = defaultSlave(kDrive);
+    description.axes.at(kAxis).negativeLimit = -5000;
+    ModuleOnCycle module(description);
+    PlcAxis& axis = module.axis(kAxis);
+    axis.switchOn(true);
+    ASSERT_EQ(module.start(kAxis, home(19)), kKdxOk) << "searches the home switch below the limit";
+    ASSERT_TRUE(module.runUntilState(kAxis, MC_AS_ERRORSTOP, 5000));
+    EXPECT_EQ(axis.inputs(), 1u << AxisInputBit::kNegativeLimit | 1u << AxisInputBit::kError);
+    ASSERT_EQ(axis.resetError(), kKdxOk);
+    ASSERT_EQ(module.start(kAxis, moveTo(AxisJob::Absolute, 0)), kKdxOk);
+    ASSERT_TRUE(module.runUntilState(kAxis, MC_AS_STANDSTILL, 1000));
+    EXPECT_EQ(axis.position(), 0);
+}
+
+} // namespace
