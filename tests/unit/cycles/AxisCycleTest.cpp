@@ -105,6 +105,27 @@ TEST_P(AxisOnCycle, JogAndMovesTakeOverEachOther)
     ASSERT_EQ(drive->start(axis(), runAt(-51200)), kKdxOk);
     ASSERT_TRUE(drive->runUntil([&] { return drive->axis(axis()).velocity() == -51200; }, 500));
     EXPECT_EQ(drive->axis(axis()).state(), MC_AS_CONTINUOUSMOTION);
+    ASSERT_EQ(drive->start(axis(), runAt(102400)), kKdxOk) << "reversed";
+    ASSERT_TRUE(drive->runUntil([&] { return drive->axis(axis()).velocity() == 102400; }, 500));
+}
+
+TEST_P(AxisOnCycle, StoppedHomingAndSwitchingOnAgainLeaveTheAxisReady)
+{
+    auto drive = module();
+    switchOn(*drive);
+    ASSERT_EQ(drive->start(axis(), home(17, 51200, 5120)), kKdxOk);
+    drive->run(100);
+    ASSERT_EQ(drive->axis(axis()).stop(), kKdxOk);
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_STOPPING);
+    ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_STANDSTILL, 500));
+    EXPECT_LT(drive->axis(axis()).position(), 0) << "homing moved and was aborted";
+    ASSERT_EQ(drive->axis(axis()).switchOn(false), kKdxOk);
+    drive->run(10);
+    ASSERT_EQ(drive->axis(axis()).switchOn(true), kKdxOk);
+    ASSERT_EQ(drive->start(axis(), home(35, 0, 0, 0)), kKdxOk);
+    ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_STANDSTILL, 100));
+    ASSERT_EQ(drive->start(axis(), moveTo(AxisJob::Absolute, 4000)), kKdxOk);
+    expectStandingAt(*drive, 4000);
 }
 
 TEST_P(AxisOnCycle, MovesGoOnThroughLostExchanges)
