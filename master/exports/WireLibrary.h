@@ -60,6 +60,8 @@ int16_t runExport(const char* function, const CallArguments& arguments, Work&& w
 {
     WireLibrary& library = theLibrary();
     const std::lock_guard<std::mutex> lock(library.mutex);
+    // The task may have ended by itself since the last call (a module gone).
+    if (library.opTask && !library.opTask->running()) library.processData = nullptr;
     const auto result = static_cast<int16_t>(work(library));
     library.callLog.record(function, arguments.str(), result);
     return result;
