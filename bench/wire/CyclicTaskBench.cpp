@@ -99,7 +99,7 @@ Run runTask(int priority, int seconds)
 void report(const std::string& what, const Run& run)
 {
     if (!run.started) {
-        printResult({what, "did not start", "", "", "", "", "", false});
+        printResult({what, "did not start", "", "", "", "", false});
         return;
     }
     const int64_t median = percentile(run.deviationsUs, 0.5);
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
 
     if (!dropOnePercent()) {
         std::fprintf(stderr, "cyclic_task_bench: the nftables rules could not be set up (root needed)\n");
-        printResult({"cyclic task 1 ms with 1 % loss each way", "no nftables rules", "", "", "", "", "", false});
+        printResult({"cyclic task 1 ms with 1 % loss each way", "no nftables rules", "", "", "", "", false});
         return 1;
     }
     const Run lossy = runTask(0, seconds);

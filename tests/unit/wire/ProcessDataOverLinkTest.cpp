@@ -7,6 +7,7 @@
 #include "EtherCatFrame.h"
 #include "KdxResult.h"
 #include "MailboxLink.h"
+#include "MotionCycle.h"
 #include "ProcessDataStart.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,61 @@ TEST_F(ProcessDataOverLink, LostFrameIsALostCycleAndAModuleGoneEndsTheTask)
                   "the device operation task ends: the working counter was 15 of 18 for 10 cycles"),
               std::string::npos);
     EXPECT_FALSE(running->withSlave(0, [](SlaveCycle&, SlaveProcessData&) {})) << "the KDX_MC_ functions see it";
+}
+
+TEST_F(ProcessDataOverLink, LongMoveIsFollowedWithinACycleAndLostFramesAreNoError)
+{
+    // 50,000 steps/s: 50 steps a cycle. A lost frame leaves the master a cycle behind more.
+    const struct {
+        const char* what;
+        std::function<bool(int)> loseRequest, loseReply;
+        int32_t allowedLag;
+        int32_t target; // the module keeps its position from one case to the next
+    } cases[] = {
+        {"no loss", [](int) { return false; }, [](int) { return false; }, 50, 100000},
+        {"1 % lost each way", [](int frame) { return frame % 100 == 0; }, [](int frame) { return frame % 100 == 50; },
+         100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slaves.clear();
+        setUp();
+        ASSERT_TRUE(master.requestState(ecat::al::kStateOp, 1000));
+        slaves[2].cycle = makeSlaveCycle(kSixModels[2]);
+        DeviceOpTask running(master.exchange(), clock, std::move(slaves), 1000);
+        PlcAxis* axis = nullptr;
+        running.withSlave(2, [&](SlaveCycle& cycle, SlaveProcessData&) { axis = dynamic_cast<MotionCycle&>(cycle).axis(0); });
+        ASSERT_NE(axis, nullptr);
+        const auto cycleUntil = [&](AxisStateCode state, int limit) {
+            for (int n = 0; n < limit && axis->state() != state; ++n) {
+                clock.sleepMs(1);
+                running.runCycle();
+            }
+            return axis->state() == state;
+        };
+        axis->switchOn(true);
+        ASSERT_TRUE(cycleUntil(MC_AS_STANDSTILL, 100));
+
+        const AxisCommand move = moveCommand(AxisJob::Absolute, c.target, 50000, 1000000, 1000000);
+        for (const SdoParameter& parameter : axis->parameters(move))
+            ASSERT_EQ(write(2, parameter.index, parameter.subindex, parameter.size, parameter.value, abortCode), kKdxOk);
+        link->loseRequest = c.loseRequest;
+        link->loseReply = c.loseReply;
+        ASSERT_EQ(axis->start(move), kKdxOk);
+        int32_t worstLag = 0;
+        int cycles = 0;
+        for (; cycles < 5000 && (cycles < 10 || axis->state() == MC_AS_DISCRETEMOTION); ++cycles) {
+            clock.sleepMs(1);
+            running.runCycle();
+            ASSERT_NE(axis->state(), MC_AS_ERRORSTOP) << "cycle " << cycles;
+            worstLag = std::max(worstLag, std::abs(modules[2]->axes().at(0).actualPosition() - axis->position()));
+        }
+        EXPECT_LE(worstLag, c.allowedLag);
+        EXPECT_GT(cycles, 2000) << "100,000 steps at 50,000 steps/s";
+        EXPECT_EQ(axis->state(), MC_AS_STANDSTILL);
+        EXPECT_EQ(axis->position(), c.target);
+        EXPECT_TRUE(running.running());
+    }
 }
 
 } // namespace
