@@ -16,11 +16,12 @@
 #include "ProcessDataStart.h"
 #include "RawSocketPort.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,11 +33,21 @@ constexpr int kFifoPriority = 50;
 constexpr double kTargetP99Us = 250;
 constexpr double kTargetCpuPercent = 5;
 
-double processCpuSeconds()
+// User and system time of the process; the system time holds the kernel's work for the frames,
+// on veth also the delivery of each frame to the other end.
+struct CpuSeconds {
+    double user = 0;
+    double system = 0;
+};
+
+CpuSeconds processCpu()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 int64_t percentile(std::vector<int64_t> values, double share)
@@ -52,6 +63,7 @@ struct Run {
     uint64_t cycles = 0;
     uint64_t lost = 0;
     double cpuPercent = 0;
+    double userPercent = 0;
     bool stillRunning = false;
 };
 
@@ -80,17 +92,18 @@ Run runTask(int priority, int seconds)
     run.started = true;
     const uint64_t lostBefore = master.exchangeCounts().lost;
     task->recordCycleTimes();
-    const double cpuBefore = processCpuSeconds();
+    const CpuSeconds cpuBefore = processCpu();
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = processCpuSeconds() - cpuBefore;
+    const CpuSeconds cpuAfter = processCpu();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     run.stillRunning = task->running();
     const CycleTimes times = task->cycleTimes();
     run.deviationsUs = times.deviationsUs;
     run.cycles = times.deviationsUs.size();
     run.lost = master.exchangeCounts().lost - lostBefore;
-    run.cpuPercent = 100 * cpu / wall;
+    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
     task.reset();
     master.requestState(ecat::al::kStatePreOp, EcatMaster::kPreOpTimeoutMs);
     return run;
@@ -104,11 +117,14 @@ void report(const std::string& what, const Run& run)
     }
     const int64_t median = percentile(run.deviationsUs, 0.5);
     const int64_t p99 = percentile(run.deviationsUs, 0.99);
-    const int64_t most = run.deviationsUs.empty() ? -1 : *std::max_element(run.deviationsUs.begin(), run.deviationsUs.end());
-    std::fprintf(stderr, "%s: %llu cycles, %llu lost, deviation median %lld us, p99 %lld us, max %lld us, CPU %.2f %%\n",
-                 what.c_str(), static_cast<unsigned long long>(run.cycles), static_cast<unsigned long long>(run.lost),
-                 static_cast<long long>(median), static_cast<long long>(p99), static_cast<long long>(most),
-                 run.cpuPercent);
+    const int64_t most =
+        run.deviationsUs.empty() ? -1 : *std::max_element(run.deviationsUs.begin(), run.deviationsUs.end());
+    std::fprintf(
+        stderr,
+        "%s: %llu cycles, %llu lost, deviation median %lld us, p99 %lld us, max %lld us, CPU %.2f %% (user %.2f %%)\n",
+        what.c_str(), static_cast<unsigned long long>(run.cycles), static_cast<unsigned long long>(run.lost),
+        static_cast<long long>(median), static_cast<long long>(p99), static_cast<long long>(most), run.cpuPercent,
+        run.userPercent);
     printResult({what + ": period deviation median / p99 / max",
                  std::to_string(median) + " / " + std::to_string(p99) + " / " + std::to_string(most) + " us", "", "",
                  "", "p99 <= 250 us", p99 <= kTargetP99Us});

@@ -49,8 +49,9 @@ void takeProcessDataSyncManagers(const std::vector<uint8_t>& category, SlaveSii&
     constexpr size_t kType = 7;
     for (size_t at = 0; at + smc::kEntrySize <= category.size(); at += smc::kEntrySize) {
         const uint8_t type = category[at + kType];
-        SlaveSii::ProcessDataSyncManager* kind =
-            type == smc::kTypeOutputs ? &slave.outputs : type == smc::kTypeInputs ? &slave.inputs : nullptr;
+        SlaveSii::ProcessDataSyncManager* kind = type == smc::kTypeOutputs  ? &slave.outputs
+                                                 : type == smc::kTypeInputs ? &slave.inputs
+                                                                            : nullptr;
         if (!kind || kind->number >= 0) continue;
         kind->number = static_cast<int>(at / smc::kEntrySize);
         kind->start = static_cast<uint16_t>(category[at] | category[at + 1] << 8);
@@ -70,7 +71,7 @@ int16_t readCategories(SiiAccess& sii, SlaveSii& slave)
         std::vector<uint16_t> header;
         if (const int16_t result = sii.read(static_cast<uint16_t>(at), 2, header)) return result;
         if (header[0] == category::kEnd) break;
-        std::vector<uint8_t>* wanted = header[0] == category::kStrings   ? &strings
+        std::vector<uint8_t>* wanted = header[0] == category::kStrings       ? &strings
                                        : header[0] == category::kGeneral     ? &general
                                        : header[0] == category::kSyncManager ? &syncManagers
                                                                              : nullptr;

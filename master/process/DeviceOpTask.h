@@ -29,9 +29,9 @@ struct CyclicSlave {
 };
 
 enum class CycleOutcome {
-    Exchanged,   // the frame came back with the full working counter
-    ShortCount,  // it came back, some slave did not take part
-    Lost,        // it did not come back in time
+    Exchanged,  // the frame came back with the full working counter
+    ShortCount, // it came back, some slave did not take part
+    Lost,       // it did not come back in time
 };
 
 // Period figures of the cycles since the task started, for the benchmarks.

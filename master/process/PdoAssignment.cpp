@@ -18,8 +18,7 @@ std::string hex(uint32_t value, int digits)
 
 std::string entryName(uint16_t index, uint8_t subindex) { return hex(index, 4) + ":" + hex(subindex, 2).substr(2); }
 
-int16_t download(SdoClient& client, uint16_t index, uint8_t subindex, uint32_t value, size_t size,
-                 std::string& reason)
+int16_t download(SdoClient& client, uint16_t index, uint8_t subindex, uint32_t value, size_t size, std::string& reason)
 {
     std::vector<uint8_t> bytes;
     for (size_t n = 0; n < size; ++n) bytes.push_back(static_cast<uint8_t>(value >> (8 * n)));

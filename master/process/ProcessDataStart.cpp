@@ -36,7 +36,8 @@ void putFmmu(std::vector<uint8_t>& fmmus, uint8_t n, uint32_t logical, size_t le
 {
     if (length == 0) return;
     uint8_t* fmmu = &fmmus[n * reg::kFmmuSize];
-    for (int byte = 0; byte < 4; ++byte) fmmu[ecat::fmmu::kLogicalStart + byte] = static_cast<uint8_t>(logical >> (8 * byte));
+    for (int byte = 0; byte < 4; ++byte)
+        fmmu[ecat::fmmu::kLogicalStart + byte] = static_cast<uint8_t>(logical >> (8 * byte));
     fmmu[ecat::fmmu::kLength] = static_cast<uint8_t>(length);
     fmmu[ecat::fmmu::kLength + 1] = static_cast<uint8_t>(length >> 8);
     fmmu[ecat::fmmu::kLogicalStopBit] = kLastBit;
@@ -55,7 +56,9 @@ bool imageSetUp(const WireSlave& wire, const CyclicSlave& slave, std::vector<Dat
     const size_t outputBytes = slave.data.outputBytes();
     const size_t inputBytes = slave.data.inputBytes();
     if ((outputBytes > 0 && outputs.number < 0) || (inputBytes > 0 && inputs.number < 0)) return false;
-    const auto smAddress = [](int n) { return static_cast<uint16_t>(reg::kSyncManagerBase + n * reg::kSyncManagerSize); };
+    const auto smAddress = [](int n) {
+        return static_cast<uint16_t>(reg::kSyncManagerBase + n * reg::kSyncManagerSize);
+    };
     if (outputs.number >= 0)
         writes.push_back(fpwr(wire.station, smAddress(outputs.number),
                               syncManagerBytes(outputs.start, outputBytes, outputs.control)));
@@ -112,8 +115,9 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
         std::fprintf(stderr, "KordaxMotion: the process image of %u bytes does not fit into one frame\n", logical);
         return kKdxNotAllOperational;
     }
-    const bool written = master.exchange().exchangeAll(writes) &&
-                         std::all_of(writes.begin(), writes.end(), [](const Datagram& d) { return d.workingCounter == 1; });
+    const bool written =
+        master.exchange().exchangeAll(writes) &&
+        std::all_of(writes.begin(), writes.end(), [](const Datagram& d) { return d.workingCounter == 1; });
     return written ? kKdxOk : kKdxWorkingCounterError;
 }
 

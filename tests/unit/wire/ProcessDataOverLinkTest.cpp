@@ -139,7 +139,8 @@ TEST_F(ProcessDataOverLink, CycleExchangesTheImageWithTheFullWorkingCounter)
 TEST_F(ProcessDataOverLink, LogicalReadsAndWritesCountOncePerSlaveAndNothingBeforeSafeOp)
 {
     setUp(false);
-    const size_t bytes = slaves.back().logicalStart + slaves.back().data.outputBytes() + slaves.back().data.inputBytes();
+    const size_t bytes =
+        slaves.back().logicalStart + slaves.back().data.outputBytes() + slaves.back().data.inputBytes();
     const auto logical = [&](ecat::Command command) {
         Datagram datagram = lrw(0, std::vector<uint8_t>(bytes));
         datagram.command = command;
@@ -250,7 +251,8 @@ TEST_F(ProcessDataOverLink, LongMoveIsFollowedWithinACycleAndLostFramesAreNoErro
         slaves[2].cycle = makeSlaveCycle(kSixModels[2]);
         DeviceOpTask running(master.exchange(), clock, std::move(slaves), 1000);
         PlcAxis* axis = nullptr;
-        running.withSlave(2, [&](SlaveCycle& cycle, SlaveProcessData&) { axis = dynamic_cast<MotionCycle&>(cycle).axis(0); });
+        running.withSlave(
+            2, [&](SlaveCycle& cycle, SlaveProcessData&) { axis = dynamic_cast<MotionCycle&>(cycle).axis(0); });
         ASSERT_NE(axis, nullptr);
         const auto cycleUntil = [&](AxisStateCode state, int limit) {
             for (int n = 0; n < limit && axis->state() != state; ++n) {
@@ -264,7 +266,8 @@ TEST_F(ProcessDataOverLink, LongMoveIsFollowedWithinACycleAndLostFramesAreNoErro
 
         const AxisCommand move = moveCommand(AxisJob::Absolute, c.target, 50000, 1000000, 1000000);
         for (const SdoParameter& parameter : axis->parameters(move))
-            ASSERT_EQ(write(2, parameter.index, parameter.subindex, parameter.size, parameter.value, abortCode), kKdxOk);
+            ASSERT_EQ(write(2, parameter.index, parameter.subindex, parameter.size, parameter.value, abortCode),
+                      kKdxOk);
         link->loseRequest = c.loseRequest;
         link->loseReply = c.loseReply;
         ASSERT_EQ(axis->start(move), kKdxOk);
