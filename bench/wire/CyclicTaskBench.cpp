@@ -3,6 +3,8 @@
 //   - as a thread of ordinary priority, and with SCHED_FIFO (priority 50): the deviation of
 //     each cycle's period from 1 ms (median, p99, max) and the CPU the master's process used
 //     (its cyclic thread does all the work; the main thread sleeps);
+//   - with SCHED_FIFO for the master and the modules' program (priority 40), which stands in
+//     for slave controllers that answer within microseconds whatever else the machine does;
 //   - with 1 % of the frames dropped each way (nftables ingress rules on both ends): the
 //     cycles lost, whether the task kept running (a lost cycle is no error), and the periods.
 // The master is built from its static libraries, so that the task's own period figures can be
@@ -16,6 +18,7 @@
 #include "ProcessDataStart.h"
 #include "RawSocketPort.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr int64_t kCycleUs = 1000;
 constexpr int kFifoPriority = 50;
+constexpr int kModulesFifoPriority = 40;
 constexpr double kTargetP99Us = 250;
 constexpr double kTargetCpuPercent = 5;
 
@@ -132,6 +136,20 @@ void report(const std::string& what, const Run& run)
                  run.cpuPercent <= kTargetCpuPercent});
 }
 
+// The modules' program, as with-virtual-wire.sh started it, at that FIFO priority (0: ordinary).
+void setModulesPriority(int priority)
+{
+    const char* pidFile = std::getenv("KDX_WIRE_MODULES_PIDFILE");
+    FILE* file = pidFile ? std::fopen(pidFile, "r") : nullptr;
+    long pid = 0;
+    if (file && std::fscanf(file, "%ld", &pid) != 1) pid = 0;
+    if (file) std::fclose(file);
+    sched_param parameter{};
+    parameter.sched_priority = priority;
+    if (pid <= 0 || sched_setscheduler(static_cast<pid_t>(pid), priority > 0 ? SCHED_FIFO : SCHED_OTHER, &parameter))
+        std::fprintf(stderr, "cyclic_task_bench: the modules' priority is not changed\n");
+}
+
 bool dropOnePercent()
 {
     std::string script = "nft add table netdev cyclicloss";
@@ -151,6 +169,9 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     report("cyclic task 1 ms, ordinary priority", runTask(0, seconds));
     report("cyclic task 1 ms, SCHED_FIFO 50", runTask(kFifoPriority, seconds));
+    setModulesPriority(kModulesFifoPriority);
+    report("cyclic task 1 ms, SCHED_FIFO 50, modules SCHED_FIFO 40", runTask(kFifoPriority, seconds));
+    setModulesPriority(0);
 
     if (!dropOnePercent()) {
         std::fprintf(stderr, "cyclic_task_bench: the nftables rules could not be set up (root needed)\n");

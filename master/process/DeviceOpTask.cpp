@@ -10,9 +10,9 @@
 
 namespace {
 
-// How long the task waits for its frame, as a part of the cycle: a frame later than that
-// is a lost cycle, and the next one starts on time.
-constexpr int64_t kReplyShareOfCycle = 2;
+// How long the task waits for its frame, in tenths of the cycle: a frame later than that is
+// a lost cycle, and the next one still starts on time.
+constexpr int64_t kReplyWaitTenths = 8;
 
 uint16_t workingCounterOf(const CyclicSlave& slave)
 {
@@ -107,7 +107,7 @@ CycleOutcome DeviceOpTask::runCycle()
             std::copy(outputs.begin(), outputs.end(), datagram.data.begin() + slave.logicalStart);
         }
     }
-    const bool back = exchange_.exchangeOnce(frame_, cycleUs_ / kReplyShareOfCycle);
+    const bool back = exchange_.exchangeOnce(frame_, cycleUs_ * kReplyWaitTenths / 10);
     const uint16_t count = back ? frame_[0].workingCounter : 0;
     const bool valid = back && count == expectedWorkingCounter_;
     if (back) lastWorkingCounter_ = count;
@@ -125,16 +125,15 @@ CycleOutcome DeviceOpTask::runCycle()
     }
     const CycleOutcome outcome = valid ? CycleOutcome::Exchanged : back ? CycleOutcome::ShortCount : CycleOutcome::Lost;
     if (outcome == CycleOutcome::Exchanged) ++exchanges_;
-    failedCycles_ = outcome == CycleOutcome::Exchanged ? 0 : failedCycles_ + 1;
-    if (failedCycles_ >= kFailedCyclesToEnd) {
-        char reason[128];
-        if (back)
-            std::snprintf(reason, sizeof reason, "the working counter was %u of %u for %d cycles", count,
-                          expectedWorkingCounter_, failedCycles_);
-        else
-            std::snprintf(reason, sizeof reason, "no frame came back for %d cycles", failedCycles_);
-        end(reason);
-    }
+    if (outcome != CycleOutcome::Lost) shortCycles_ = outcome == CycleOutcome::ShortCount ? shortCycles_ + 1 : 0;
+    lostCycles_ = outcome == CycleOutcome::Lost ? lostCycles_ + 1 : 0;
+    char reason[128] = {};
+    if (shortCycles_ >= kShortCyclesToEnd)
+        std::snprintf(reason, sizeof reason, "the working counter was %u of %u for %d cycles", count,
+                      expectedWorkingCounter_, shortCycles_);
+    else if (lostCycles_ >= kLostCyclesToEnd)
+        std::snprintf(reason, sizeof reason, "no frame came back for %d cycles", lostCycles_);
+    if (reason[0]) end(reason);
     return outcome;
 }
 

@@ -3,9 +3,10 @@
 // logical address range; the working counter of a full exchange is 2 for each slave with
 // outputs and 1 for each with inputs. After every exchange the task runs each slave's cycle
 // (its axes or encoder channels) under the image's lock, which the KDX_MC_ functions take
-// too. A frame that does not come back in time is a lost cycle; a working counter short of
-// the full count for kFailedCyclesToEnd cycles in a row (a slave gone, or out of
-// OPERATIONAL) or no frame back for as long ends the task.
+// too. A frame that does not come back in time is a lost cycle, which tells nothing of the
+// slaves: a busy machine delays frames too. A working counter short of the full count for
+// kShortCyclesToEnd cycles that came back in a row (a slave gone, or out of OPERATIONAL), or
+// no frame back for kLostCyclesToEnd cycles in a row (the cable pulled), ends the task.
 #pragma once
 
 #include "Clock.h"
@@ -42,7 +43,8 @@ struct CycleTimes {
 
 class DeviceOpTask : public ProcessDataAccess {
 public:
-    static constexpr int kFailedCyclesToEnd = 10;
+    static constexpr int kShortCyclesToEnd = 10;
+    static constexpr int kLostCyclesToEnd = 1000;
 
     DeviceOpTask(FrameExchange& exchange, Clock& clock, std::vector<CyclicSlave> slaves, int64_t cycleUs);
     ~DeviceOpTask() override;
@@ -92,7 +94,8 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
-    int failedCycles_ = 0;
+    int shortCycles_ = 0;                // in a row, lost ones not counted
+    int lostCycles_ = 0;                 // in a row
     std::atomic<uint64_t> exchanges_{0}; // cycles with the full working counter
     mutable std::mutex figuresMutex_;
     std::string endReason_;

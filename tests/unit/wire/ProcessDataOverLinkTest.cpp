@@ -215,9 +215,15 @@ TEST_F(ProcessDataOverLink, LostFrameIsALostCycleAndAModuleGoneEndsTheTask)
     EXPECT_EQ(cycles[3]->valid, (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(running->running());
 
+    // A busy machine may hold frames up for a while: that ends nothing.
+    link->loseReply = [](int) { return true; };
+    for (int n = 0; n < 3 * DeviceOpTask::kShortCyclesToEnd; ++n) EXPECT_EQ(running->runCycle(), CycleOutcome::Lost);
+    EXPECT_TRUE(running->running());
+    link->loseReply = [](int) { return false; };
+
     chain.follow({modules[0].get(), modules[1].get(), modules[2].get(), modules[4].get(), modules[5].get()});
     testing::internal::CaptureStderr();
-    for (int n = 1; n < DeviceOpTask::kFailedCyclesToEnd; ++n) {
+    for (int n = 1; n < DeviceOpTask::kShortCyclesToEnd; ++n) {
         EXPECT_EQ(running->runCycle(), CycleOutcome::ShortCount);
         EXPECT_TRUE(running->running()) << "cycle " << n;
     }
