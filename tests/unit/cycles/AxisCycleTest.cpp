@@ -227,6 +227,32 @@ TEST_P(AxisOnCycle, ALimitSwitchStopsInErrorStopUntilReset)
     ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_ERRORSTOP, 1000)) << "onto it again";
 }
 
+TEST_P(AxisOnCycle, ANewTaskFindsTheAxisSwitchedOffOrStillInError)
+{
+    AxisSettings settings;
+    settings.positiveLimit = 10000;
+    auto drive = module(settings);
+    switchOn(*drive);
+    ASSERT_EQ(drive->start(axis(), runAt(-51200)), kKdxOk);
+    drive->run(100);
+    drive->startTask();
+    drive->run(5);
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_DISABLED);
+    const int32_t halted = drive->axis(axis()).position();
+    drive->run(50);
+    EXPECT_EQ(drive->axis(axis()).position(), halted);
+
+    switchOn(*drive);
+    ASSERT_EQ(drive->start(axis(), runAt(256000)), kKdxOk);
+    ASSERT_TRUE(drive->runUntilState(axis(), MC_AS_ERRORSTOP, 1000));
+    drive->startTask();
+    drive->run(5);
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_ERRORSTOP);
+    ASSERT_EQ(drive->axis(axis()).resetError(), kKdxOk);
+    drive->run(50);
+    EXPECT_EQ(drive->axis(axis()).state(), MC_AS_DISABLED) << "switched off by the new task";
+}
+
 TEST_P(AxisOnCycle, SwitchingOffHaltsAtOnce)
 {
     auto drive = module();

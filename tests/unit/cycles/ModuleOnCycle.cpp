@@ -57,15 +57,15 @@ std::vector<PdoEntryPlace> placesOf(const PdoImage& image)
 ModuleOnCycle::ModuleOnCycle(const SlaveDescription& description)
     : own_(std::make_unique<VirtualSlave>(description, SlaveKey{0, 0, description.productCode}, store_)), slave_(*own_)
 {
-    start();
+    startTask();
 }
 
 ModuleOnCycle::ModuleOnCycle(VirtualSlave& slave, Clock& clock) : slave_(slave), clock_(&clock), now_(clock.nowMs())
 {
-    start();
+    startTask();
 }
 
-void ModuleOnCycle::start()
+void ModuleOnCycle::startTask()
 {
     const uint32_t productCode = slave_.description().productCode;
     cycle_ = makeSlaveCycle(productCode);

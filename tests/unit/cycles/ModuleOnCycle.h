@@ -24,6 +24,10 @@ public:
     // moves it on by 1 ms. Its mailbox keeps working apart from the exchanges.
     ModuleOnCycle(VirtualSlave& slave, Clock& clock);
 
+    // A new device operation task, as the constructors start the first: the module back to
+    // PRE-OPERATIONAL, a new cycle, the PDO assignment, SAFE-OPERATIONAL with one exchange,
+    // OPERATIONAL.
+    void startTask();
     // Exchanges and runs the cycle once per millisecond for ms milliseconds; every lossEvery-th
     // exchange (0: none) is lost.
     void run(int64_t ms);
@@ -47,8 +51,6 @@ public:
     int16_t sdoWrite(uint16_t index, uint8_t subindex, uint8_t size, uint32_t value);
 
 private:
-    void start();
-
     SlaveStateStore store_;
     std::unique_ptr<VirtualSlave> own_;
     VirtualSlave& slave_;
