@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -590,4 +591,41 @@ TEST_F(WireSession, ModuleRemovedWhileTheTaskRunsEndsItAndTheCountChanges)
     ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
     removeSimnet();
     EXPECT_TRUE(within(2000, [] { return masterState().slaves == 6; }));
+}
+
+TEST_F(WireSession, AxisMovesThroughTheTaskAndTheMasterFollowsTheModule)
+{
+    ASSERT_EQ(init(), 6u);
+    ASSERT_EQ(KDX_StartDeviceOpTask(0, 20, 20), kKdxOk);
+    const auto state = [] {
+        int8_t now = -1;
+        EXPECT_EQ(KDX_MC_GetAxisState(2, 0, &now), kKdxOk);
+        return now;
+    };
+    ASSERT_EQ(KDX_MC_SetAxisServoON(2, 0, 1), kKdxOk);
+    ASSERT_TRUE(within(1000, [&] { return state() == MC_AS_STANDSTILL; }));
+    int32_t start = 0;
+    ASSERT_EQ(KDX_MC_GetAxisActualPos(2, 0, &start), kKdxOk);
+    // 100,000 steps at 50,000 steps/s: about 2 s, 50 steps a cycle.
+    ASSERT_EQ(KDX_MC_AxisMoveRel(2, 0, 50000, 1000000, 1000000, 100000), kKdxOk);
+    std::vector<int32_t> gaps;
+    const bool arrived = within(5000, [&] {
+        int32_t master = 0;
+        uint32_t module = 0, abortCode = 0;
+        EXPECT_EQ(KDX_MC_GetAxisActualPos(2, 0, &master), kKdxOk);
+        EXPECT_EQ(KDX_GetSdoObject(2, 0x6064, 0, 4, &module, &abortCode), kKdxOk);
+        gaps.push_back(static_cast<int32_t>(module) - master);
+        return state() == MC_AS_STANDSTILL;
+    });
+    ASSERT_TRUE(arrived) << "state " << int(state());
+    int32_t end = 0;
+    ASSERT_EQ(KDX_MC_GetAxisActualPos(2, 0, &end), kKdxOk);
+    EXPECT_EQ(end - start, 100000);
+    // What the panel shows is the last exchange's; the module's own, read by SDO just after,
+    // is ahead by the cycle and the SDO's round trip: 50 steps a cycle. The machine may stall
+    // the task now and then (docs/benchmarks.md), so the median counts.
+    ASSERT_GT(gaps.size(), 20u);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LE(gaps[gaps.size() / 2], 100) << "steps the master was behind; at most " << gaps.back();
+    ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
 }

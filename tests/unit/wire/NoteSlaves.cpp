@@ -30,10 +30,7 @@ std::vector<uint8_t> noteSiiImage()
     return image;
 }
 
-std::vector<uint8_t> wordBytesOf(uint16_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-}
+std::vector<uint8_t> wordBytesOf(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
 
 void SlaveControllers::plugNoteSlaves(size_t count)
 {
