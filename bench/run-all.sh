@@ -4,9 +4,9 @@
 # was met. Builds nothing (the CMake target bench builds what is needed, then runs this).
 #
 # Usage: run-all.sh <build dir> [--quick] [benchmark ...]
-#   benchmarks: startup builder dictionary polling compare-array long-run wire (all when none named)
+#   benchmarks: startup builder dictionary polling compare-array long-run wire cyclic (all when none named)
 #   --quick     the long run for 1 minute instead of 10, to try it out; its row says so
-# The wire benchmark runs inside scripts/with-virtual-wire.sh, which needs root (and the build
+# The wire and cyclic benchmarks run inside scripts/with-virtual-wire.sh, which needs root (and the build
 # in build/ of the source tree, where that script looks for the modules and the master).
 # Starts Xvfb when DISPLAY is unset. Each benchmark prints its rows on stdout as
 # BENCH<tab>measured<tab>figure<tab>peer<tab>peer figure<tab>ratio<tab>target<tab>met and its
@@ -14,7 +14,7 @@
 # 2 a benchmark failed to run.
 set -uo pipefail
 
-usage() { echo "usage: $0 <build dir> [--quick] [startup|builder|dictionary|polling|compare-array|long-run|wire ...]" >&2; exit 2; }
+usage() { echo "usage: $0 <build dir> [--quick] [startup|builder|dictionary|polling|compare-array|long-run|wire|cyclic ...]" >&2; exit 2; }
 [ $# -ge 1 ] && [ -d "$1" ] || usage
 build=$(cd "$1" && pwd)
 shift
@@ -24,11 +24,11 @@ selected=()
 for arg in "$@"; do
   case $arg in
     --quick) quick="--quick" ;;
-    startup | builder | dictionary | polling | compare-array | long-run | wire) selected+=("$arg") ;;
+    startup | builder | dictionary | polling | compare-array | long-run | wire | cyclic) selected+=("$arg") ;;
     *) usage ;;
   esac
 done
-[ ${#selected[@]} -gt 0 ] || selected=(startup builder dictionary polling compare-array long-run wire)
+[ ${#selected[@]} -gt 0 ] || selected=(startup builder dictionary polling compare-array long-run wire cyclic)
 
 scratch=$(mktemp -d /tmp/bench-run-XXXXXX)
 xvfb=""
@@ -61,6 +61,7 @@ describe() {
     long-run) [ -n "$quick" ] && echo "about 1 min|$build/bench/longrun/long_run_bench --quick" ||
       echo "about 11 min|$build/bench/longrun/long_run_bench" ;;
     wire) echo "about 10 s|$source_dir/scripts/with-virtual-wire.sh --folder $scratch/wire-modules $build/bench/wire/wire_bench" ;;
+    cyclic) echo "about 35 s|$source_dir/scripts/with-virtual-wire.sh --folder $scratch/wire-modules $build/bench/wire/cyclic_task_bench" ;;
   esac
 }
 

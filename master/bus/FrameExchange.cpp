@@ -1,5 +1,7 @@
 #include "FrameExchange.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -18,49 +20,106 @@ bool answers(const std::vector<Datagram>& reply, const std::vector<Datagram>& re
     return true;
 }
 
+int receiveTimeoutMs(int64_t leftUs) { return static_cast<int>(std::max<int64_t>((leftUs + 999) / 1000, 0)); }
+
 } // namespace
 
 bool FrameExchange::exchange(std::vector<Datagram>& datagrams, int* sends)
 {
     if (sends) *sends = 0;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!port_.linkUp()) return false;
-    const uint8_t index = nextIndex_++;
-    for (Datagram& datagram : datagrams) {
-        datagram.index = index;
-        datagram.workingCounter = 0;
-    }
-    const auto frame = encodeFrame(kMasterAddress, datagrams);
-    if (!frame) throw std::logic_error("datagrams beyond one frame");
+    if (!linkUp()) return false;
+    Waiting waiting;
+    const auto frame = enter(datagrams, waiting);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (attempt > 0) ++counts_.repeats;
-        if (sends) *sends = attempt + 1;
-        if (port_.send(*frame) && awaitReply(datagrams)) {
-            ++counts_.frames;
-            return true;
+        if (attempt > 0) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++counts_.repeats;
         }
+        if (sends) *sends = attempt + 1;
+        if (sendFrame(frame) && awaitReply(waiting, clock_.nowUs() + kReplyTimeoutMs * 1000)) return leave(waiting);
     }
-    ++counts_.lost;
-    return false;
+    return leave(waiting);
 }
 
-bool FrameExchange::awaitReply(std::vector<Datagram>& datagrams)
+bool FrameExchange::exchangeOnce(std::vector<Datagram>& datagrams, int64_t timeoutUs)
 {
-    const int64_t deadline = clock_.nowMs() + kReplyTimeoutMs;
+    Waiting waiting;
+    const int64_t deadline = clock_.nowUs() + timeoutUs;
+    const auto frame = enter(datagrams, waiting);
+    if (sendFrame(frame)) awaitReply(waiting, deadline);
+    return leave(waiting);
+}
+
+std::vector<uint8_t> FrameExchange::enter(std::vector<Datagram>& datagrams, Waiting& waiting)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting.index = nextIndex_++;
+    waiting.datagrams = &datagrams;
+    for (Datagram& datagram : datagrams) {
+        datagram.index = waiting.index;
+        datagram.workingCounter = 0;
+    }
+    auto frame = encodeFrame(kMasterAddress, datagrams);
+    if (!frame) throw std::logic_error("datagrams beyond one frame");
+    waiting_.push_back(&waiting);
+    return std::move(*frame);
+}
+
+bool FrameExchange::leave(const Waiting& waiting)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &waiting), waiting_.end());
+    ++(waiting.answered ? counts_.frames : counts_.lost);
+    return waiting.answered;
+}
+
+bool FrameExchange::sendFrame(const std::vector<uint8_t>& frame)
+{
+    const std::lock_guard<std::mutex> lock(sendMutex_);
+    return port_.send(frame);
+}
+
+bool FrameExchange::awaitReply(Waiting& waiting, int64_t deadlineUs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
     std::vector<uint8_t> frame;
-    for (int64_t left = kReplyTimeoutMs; left >= 0; left = deadline - clock_.nowMs()) {
-        if (!port_.receive(frame, static_cast<int>(left))) return false;
-        auto reply = decodeFrame(frame);
-        // Anything else on the wire, and late replies to frames already given up on, pass by.
-        if (!reply || !answers(*reply, datagrams)) continue;
+    while (!waiting.answered) {
+        const int64_t left = deadlineUs - clock_.nowUs();
+        if (left <= 0) break;
+        if (receiving_) {
+            // Another thread receives; it hands this thread its reply, or the turn when it leaves.
+            delivered_.wait_for(lock, std::chrono::microseconds(left));
+            continue;
+        }
+        receiving_ = true;
+        lock.unlock();
+        const bool received = port_.receive(frame, receiveTimeoutMs(left));
+        lock.lock();
+        receiving_ = false;
+        delivered_.notify_all();
+        // Nothing came for as long as this thread may wait.
+        if (!received) break;
+        deliver(frame);
+    }
+    return waiting.answered;
+}
+
+void FrameExchange::deliver(const std::vector<uint8_t>& frame)
+{
+    auto reply = decodeFrame(frame);
+    // Anything else on the wire, and late replies to frames already given up on, pass by.
+    if (!reply || reply->empty()) return;
+    for (Waiting* waiting : waiting_) {
+        if (waiting->answered || waiting->index != (*reply)[0].index || !answers(*reply, *waiting->datagrams)) continue;
+        std::vector<Datagram>& datagrams = *waiting->datagrams;
         for (size_t n = 0; n < datagrams.size(); ++n) {
             datagrams[n].adp = (*reply)[n].adp;
             datagrams[n].data = std::move((*reply)[n].data);
             datagrams[n].workingCounter = (*reply)[n].workingCounter;
         }
-        return true;
+        waiting->answered = true;
+        return;
     }
-    return false;
 }
 
 bool FrameExchange::exchangeAll(std::vector<Datagram>& datagrams)
@@ -80,7 +139,7 @@ bool FrameExchange::exchangeAll(std::vector<Datagram>& datagrams)
 
 bool FrameExchange::linkUp()
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(sendMutex_);
     return port_.linkUp();
 }
 

@@ -41,20 +41,44 @@ std::string stringOf(const std::vector<uint8_t>& strings, uint8_t n)
     return {};
 }
 
-// The strings and the general category: the slave's name and its CoE services.
-int16_t readGeneral(SiiAccess& sii, SlaveSii& slave)
+void takeProcessDataSyncManagers(const std::vector<uint8_t>& category, SlaveSii& slave)
+{
+    namespace smc = ecat::sii::syncmanager;
+    // An entry: start (2 bytes), length (2), control byte, status, enable byte, type.
+    constexpr size_t kControl = 4;
+    constexpr size_t kType = 7;
+    for (size_t at = 0; at + smc::kEntrySize <= category.size(); at += smc::kEntrySize) {
+        const uint8_t type = category[at + kType];
+        SlaveSii::ProcessDataSyncManager* kind = type == smc::kTypeOutputs  ? &slave.outputs
+                                                 : type == smc::kTypeInputs ? &slave.inputs
+                                                                            : nullptr;
+        if (!kind || kind->number >= 0) continue;
+        kind->number = static_cast<int>(at / smc::kEntrySize);
+        kind->start = static_cast<uint16_t>(category[at] | category[at + 1] << 8);
+        kind->control = category[at + kControl];
+    }
+}
+
+// The strings, the general and the sync manager category: the slave's name, its CoE
+// services and its process data sync managers.
+int16_t readCategories(SiiAccess& sii, SlaveSii& slave)
 {
     std::vector<uint8_t> strings;
     std::vector<uint8_t> general;
+    std::vector<uint8_t> syncManagers;
     uint32_t at = word::kFirstCategory;
     for (int n = 0; n < kMaximumCategories && at < kMaximumWord; ++n) {
         std::vector<uint16_t> header;
         if (const int16_t result = sii.read(static_cast<uint16_t>(at), 2, header)) return result;
         if (header[0] == category::kEnd) break;
-        if (header[0] == category::kStrings || header[0] == category::kGeneral) {
+        std::vector<uint8_t>* wanted = header[0] == category::kStrings       ? &strings
+                                       : header[0] == category::kGeneral     ? &general
+                                       : header[0] == category::kSyncManager ? &syncManagers
+                                                                             : nullptr;
+        if (wanted) {
             std::vector<uint16_t> data;
             if (const int16_t result = sii.read(static_cast<uint16_t>(at + 2), header[1], data)) return result;
-            (header[0] == category::kStrings ? strings : general) = bytesOf(data);
+            *wanted = bytesOf(data);
         }
         at += 2u + header[1];
     }
@@ -62,6 +86,7 @@ int16_t readGeneral(SiiAccess& sii, SlaveSii& slave)
         slave.name = stringOf(strings, general[ecat::sii::general::kNameIndex]);
         slave.coeDetails = general[ecat::sii::general::kCoeDetails];
     }
+    takeProcessDataSyncManagers(syncManagers, slave);
     return kKdxOk;
 }
 
@@ -86,5 +111,5 @@ int16_t readSlaveSii(SiiAccess& sii, SlaveSii& slave)
     slave.mailboxInStart = mailbox[2];
     slave.mailboxInSize = mailbox[3];
     slave.mailboxProtocols = mailbox[4];
-    return readGeneral(sii, slave);
+    return readCategories(sii, slave);
 }

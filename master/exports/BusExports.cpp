@@ -1,10 +1,12 @@
 // Adapters, scan, names, aliases, master state and the network's AL state.
 #include "KdxResult.h"
+#include "ProcessDataStart.h"
 #include "RawSocketPort.h"
 #include "WireLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -21,6 +23,18 @@ namespace {
 
 // Real modules may take longer for OPERATIONAL than the utility's time limit of 20 ms.
 constexpr int64_t kLeastOperationalWaitMs = 1000;
+// KDX_StartDeviceOpTask's cycle counts in these: the utility's 20 is a cycle of 1 ms.
+constexpr int64_t kCycleUnitUs = 50;
+constexpr int kHighestPriority = 99;
+
+// 0 (none) to 99.
+int cyclePriority()
+{
+    const char* text = std::getenv(WireLibrary::kCyclePriorityVariable);
+    if (!text || !*text) return 0;
+    const long priority = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(priority, 0, kHighestPriority));
+}
 
 void copyName(const std::string& bytes, char* buffer)
 {
@@ -55,6 +69,7 @@ int16_t KDX_Init(uint16_t adapter, uint32_t* slaveCount)
 {
     return runExport(__func__, CallArguments().number(adapter), [&](WireLibrary& library) -> int16_t {
         if (!slaveCount) return kKdxInvalidParameter;
+        library.stopOpTask();
         library.master.close();
         library.opened.reset();
         const std::vector<std::string> adapters = WireLibrary::adapters();
@@ -108,6 +123,8 @@ int16_t KDX_GetMasterState(uint32_t* linkUp, uint32_t* slaveResp, uint32_t* alSt
         if (!linkUp || !slaveResp || !alState || !workingCounter) return kKdxInvalidParameter;
         WireMasterState state;
         if (const int16_t result = library.master.state(state)) return result;
+        // While the task runs the last frame that counts is its exchange, as in the virtual network.
+        if (library.opTask && library.opTask->running()) state.workingCounter = library.opTask->lastWorkingCounter();
         *linkUp = state.linkUp;
         *slaveResp = state.respondingSlaves;
         *alState = state.alState;
@@ -116,26 +133,36 @@ int16_t KDX_GetMasterState(uint32_t* linkUp, uint32_t* slaveResp, uint32_t* alSt
     });
 }
 
-// The network goes to OPERATIONAL through SAFE-OPERATIONAL; timeout is the time limit in
-// milliseconds for each step, at least kLeastOperationalWaitMs. The cycle is not used yet:
-// the cyclic exchange of process data comes with the process data set-up.
+// The network goes to OPERATIONAL through SAFE-OPERATIONAL with the process data that the
+// working folder's tempupload gives (ProcessDataStart.h). cycle: the task's cycle in units of
+// 50 us (20: 1 ms); timeout: the time limit in milliseconds for each state, at least
+// kLeastOperationalWaitMs. While the task runs, a second start changes nothing.
 int16_t KDX_StartDeviceOpTask(uint16_t adapter, uint16_t cycle, uint32_t timeout)
 {
     const CallArguments arguments = CallArguments().number(adapter).number(cycle).number(timeout);
     return runExport(__func__, arguments, [&](WireLibrary& library) -> int16_t {
         if (const int16_t result = checkOpenedAdapter(library, adapter)) return result;
         if (library.master.slaveCount() == 0) return kKdxNoSlaveDetected;
-        const int64_t limit = std::max<int64_t>(timeout, kLeastOperationalWaitMs);
-        const bool operational = library.master.requestState(ecat::al::kStateSafeOp, limit) &&
-                                 library.master.requestState(ecat::al::kStateOp, limit);
-        return operational ? kKdxOk : kKdxNotAllOperational;
+        if (cycle == 0) return kKdxInvalidParameter;
+        if (library.opTask && library.opTask->running()) return kKdxOk;
+        library.stopOpTask();
+        OpTaskSettings settings;
+        settings.cycleUs = cycle * kCycleUnitUs;
+        settings.stateTimeoutMs = std::max<int64_t>(timeout, kLeastOperationalWaitMs);
+        settings.realtimePriority = cyclePriority();
+        const int16_t result = startDeviceOpTask(library.master, library.mailboxes, settings, library.opTask);
+        library.processData = library.opTask.get();
+        return result;
     });
 }
 
+// Ends the task and brings the network back to PRE-OPERATIONAL, where the EEPROM stores and
+// a new PDO assignment want it.
 int16_t KDX_StopDeviceOpTask(uint16_t adapter)
 {
     return runExport(__func__, CallArguments().number(adapter), [&](WireLibrary& library) -> int16_t {
         if (const int16_t result = checkOpenedAdapter(library, adapter)) return result;
+        library.stopOpTask();
         library.master.requestState(ecat::al::kStatePreOp, EcatMaster::kPreOpTimeoutMs);
         return kKdxOk;
     });

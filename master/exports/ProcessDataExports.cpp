@@ -1,7 +1,12 @@
 // The axes' and encoder channels' functions run on the process data of the device operation
-// task. Until the process data set-up comes, no task runs: after the usual checks every
-// call is refused as for a network that is not OPERATIONAL.
+// task: each reaches its module's cycle (MotionCycle, EncoderCycle) under the image's lock.
+// While no task runs every call is refused as for a network that is not OPERATIONAL. The
+// parameters a motion job reads from the module's dictionary go by SDO before the job starts,
+// outside the image's lock, so the cyclic exchange never waits for the mailbox.
+#include "EncoderCycle.h"
 #include "KdxResult.h"
+#include "MotionCycle.h"
+#include "SdoCalls.h"
 #include "WireLibrary.h"
 
 #include <type_traits>
@@ -31,14 +36,74 @@ static_assert(std::is_same_v<decltype(&KDX_MC_EnableEncArrayCompare), KDX_MC_Ena
 
 namespace {
 
-int16_t refuseWithoutProcessData(const char* function, const CallArguments& arguments, uint32_t slave,
-                                 std::initializer_list<const void*> outs)
+// work(Cycle&) under the image's lock, after the checks every call on a slave makes, in the
+// virtual network's order: not OPERATIONAL, a module without such a cycle.
+template <typename Cycle, typename Work>
+int16_t onCycleOf(WireLibrary& library, uint32_t slave, std::initializer_list<const void*> outs, Work&& work)
+{
+    const WireSlave* module = nullptr;
+    if (const int16_t result = slaveOfCall(library, slave, outs, module)) return result;
+    if (library.processData == nullptr) return kKdxNotOperational;
+    int16_t result = kKdxSlaveTypeError;
+    library.processData->withSlave(slave, [&](SlaveCycle& cycle, SlaveProcessData&) {
+        if (auto* typed = dynamic_cast<Cycle*>(&cycle)) result = work(*typed);
+    });
+    return result;
+}
+
+template <typename Work>
+int16_t onAxis(const char* function, const CallArguments& arguments, uint32_t slave, uint16_t axis,
+               std::initializer_list<const void*> outs, Work&& work)
+{
+    return runExport(function, arguments, [&](WireLibrary& library) {
+        return onCycleOf<MotionCycle>(library, slave, outs, [&](MotionCycle& cycle) -> int16_t {
+            PlcAxis* found = cycle.axis(axis);
+            return found == nullptr ? int16_t(kKdxInvalidChannel) : work(*found);
+        });
+    });
+}
+
+// Checks the job, writes what it reads from the dictionary, and starts it; the axis is asked
+// again when it starts, as it may have changed while the SDO transfers ran.
+int16_t startJob(const char* function, const CallArguments& arguments, uint32_t slave, uint16_t axis,
+                 const AxisCommand& command)
 {
     return runExport(function, arguments, [&](WireLibrary& library) -> int16_t {
         const WireSlave* module = nullptr;
-        if (const int16_t result = slaveOfCall(library, slave, outs, module)) return result;
-        return kKdxNotOperational;
+        if (const int16_t result = slaveOfCall(library, slave, {}, module)) return result;
+        std::vector<SdoParameter> parameters;
+        const auto check = [&](PlcAxis& found) {
+            if (const int16_t refused = found.refusal(command)) return refused;
+            parameters = found.parameters(command);
+            return int16_t(kKdxOk);
+        };
+        const auto onThisAxis = [&](auto&& work) {
+            return onCycleOf<MotionCycle>(library, slave, {}, [&](MotionCycle& cycle) -> int16_t {
+                PlcAxis* found = cycle.axis(axis);
+                return found == nullptr ? int16_t(kKdxInvalidChannel) : work(*found);
+            });
+        };
+        if (const int16_t refused = onThisAxis(check)) return refused;
+        if (!parameters.empty()) {
+            SlaveMailbox mailbox = library.mailboxOf(slave, *module);
+            SdoClient client(mailbox);
+            for (const SdoParameter& parameter : parameters) {
+                uint32_t abortCode = 0;
+                const int16_t written =
+                    writeSdo(client, parameter.index, parameter.subindex, parameter.size, parameter.value, abortCode);
+                if (written != kKdxOk) return written;
+            }
+        }
+        return onThisAxis([&](PlcAxis& found) { return found.start(command); });
     });
+}
+
+template <typename Work>
+int16_t onChannel(const char* function, const CallArguments& arguments, uint32_t slave,
+                  std::initializer_list<const void*> outs, Work&& work)
+{
+    return runExport(function, arguments,
+                     [&](WireLibrary& library) { return onCycleOf<EncoderCycle>(library, slave, outs, work); });
 }
 
 } // namespace
@@ -47,153 +112,183 @@ extern "C" {
 
 int16_t KDX_MC_SetAxisServoON(uint32_t slave, uint16_t axis, uint8_t on)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis).number(on), slave, {});
+    return onAxis(__func__, CallArguments().number(slave).number(axis).number(on), slave, axis, {},
+                  [&](PlcAxis& found) { return found.switchOn(on != 0); });
 }
 
 int16_t KDX_MC_GetAxisActualPos(uint32_t slave, uint16_t axis, int32_t* position)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {position});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {position}, [&](PlcAxis& found) {
+        *position = found.position();
+        return int16_t(kKdxOk);
+    });
 }
 
 int16_t KDX_MC_GetAxisActualVel(uint32_t slave, uint16_t axis, int32_t* velocity)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {velocity});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {velocity}, [&](PlcAxis& found) {
+        *velocity = found.velocity();
+        return int16_t(kKdxOk);
+    });
 }
 
 int16_t KDX_MC_GetAxisState(uint32_t slave, uint16_t axis, int8_t* state)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {state});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {state}, [&](PlcAxis& found) {
+        *state = found.state();
+        return int16_t(kKdxOk);
+    });
 }
 
 int16_t KDX_MC_GetAxisDI(uint32_t slave, uint16_t axis, uint16_t* inputs)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {inputs});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {inputs}, [&](PlcAxis& found) {
+        *inputs = found.inputs();
+        return int16_t(kKdxOk);
+    });
 }
 
 int16_t KDX_MC_ResetAxisError(uint32_t slave, uint16_t axis)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {},
+                  [](PlcAxis& found) { return found.resetError(); });
 }
 
 int16_t KDX_MC_ResetAxisCounter(uint32_t slave, uint16_t axis, uint8_t encoder, uint8_t position)
 {
-    return refuseWithoutProcessData(
-        __func__, CallArguments().number(slave).number(axis).number(encoder).number(position), slave, {});
+    return onAxis(__func__, CallArguments().number(slave).number(axis).number(encoder).number(position), slave, axis,
+                  {}, [&](PlcAxis& found) { return found.resetCounter(encoder != 0 || position != 0); });
 }
 
 int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t position)
 {
-    return refuseWithoutProcessData(__func__,
-                                    CallArguments()
-                                        .number(slave)
-                                        .number(axis)
-                                        .number(velocity)
-                                        .number(acceleration)
-                                        .number(deceleration)
-                                        .number(position),
-                                    slave, {});
+    const AxisCommand command = moveCommand(AxisJob::Absolute, position, velocity, acceleration, deceleration);
+    return startJob(__func__,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(velocity)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(position),
+                    slave, axis, command);
 }
 
 int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t distance)
 {
-    return refuseWithoutProcessData(__func__,
-                                    CallArguments()
-                                        .number(slave)
-                                        .number(axis)
-                                        .number(velocity)
-                                        .number(acceleration)
-                                        .number(deceleration)
-                                        .number(distance),
-                                    slave, {});
+    const AxisCommand command = moveCommand(AxisJob::Relative, distance, velocity, acceleration, deceleration);
+    return startJob(__func__,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(velocity)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(distance),
+                    slave, axis, command);
 }
 
 int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,
                            uint32_t deceleration)
 {
-    return refuseWithoutProcessData(
+    const AxisCommand command = velocityCommand(velocity, acceleration, deceleration);
+    return startJob(
         __func__, CallArguments().number(slave).number(axis).number(velocity).number(acceleration).number(deceleration),
-        slave, {});
+        slave, axis, command);
 }
 
 int16_t KDX_MC_AxisStop(uint32_t slave, uint16_t axis)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(axis), slave, {});
+    return onAxis(__func__, CallArguments().number(slave).number(axis), slave, axis, {},
+                  [](PlcAxis& found) { return found.stop(); });
 }
 
+// The offset, option and time limit are taken and not used.
 int16_t KDX_MC_AxisHomeStart(uint32_t slave, uint16_t axis, uint16_t method, uint32_t switchSpeed, uint32_t zeroSpeed,
                              uint32_t acceleration, uint32_t deceleration, int32_t offset, uint8_t option,
                              double timeout)
 {
-    return refuseWithoutProcessData(__func__,
-                                    CallArguments()
-                                        .number(slave)
-                                        .number(axis)
-                                        .number(method)
-                                        .number(switchSpeed)
-                                        .number(zeroSpeed)
-                                        .number(acceleration)
-                                        .number(deceleration)
-                                        .number(offset)
-                                        .number(option)
-                                        .real(timeout),
-                                    slave, {});
+    const AxisCommand command = homingCommand(method, switchSpeed, zeroSpeed, acceleration, deceleration);
+    return startJob(__func__,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(method)
+                        .number(switchSpeed)
+                        .number(zeroSpeed)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(offset)
+                        .number(option)
+                        .real(timeout),
+                    slave, axis, command);
 }
 
 int16_t KDX_MC_GetEncCount(uint32_t slave, uint16_t channel, int32_t* count)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {count});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {count},
+                     [&](EncoderCycle& cycle) { return cycle.count(channel, *count); });
 }
 
 int16_t KDX_MC_GetEncLatchCount(uint32_t slave, uint16_t channel, int8_t* latchIndex, int32_t* latchedCount)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave,
-                                    {latchIndex, latchedCount});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {latchIndex, latchedCount},
+                     [&](EncoderCycle& cycle) { return cycle.latch(channel, *latchIndex, *latchedCount); });
 }
 
 int16_t KDX_MC_ResetEncCount(uint32_t slave, uint16_t channel)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {},
+                     [&](EncoderCycle& cycle) { return cycle.resetCount(channel); });
 }
 
 int16_t KDX_MC_ResetEncLatchCount(uint32_t slave, uint16_t channel)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {},
+                     [&](EncoderCycle& cycle) { return cycle.resetLatch(channel); });
 }
 
 int16_t KDX_MC_EnableEncLatch(uint32_t slave, uint16_t channel, uint8_t enable)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel).number(enable), slave, {});
+    return onChannel(__func__, CallArguments().number(slave).number(channel).number(enable), slave, {},
+                     [&](EncoderCycle& cycle) { return cycle.enableLatch(channel, enable != 0); });
 }
 
 int16_t KDX_MC_EnableEncExLatch(uint32_t slave, uint16_t channel, uint8_t enable)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel).number(enable), slave, {});
+    return onChannel(__func__, CallArguments().number(slave).number(channel).number(enable), slave, {},
+                     [&](EncoderCycle& cycle) { return cycle.enableExternalLatch(channel, enable != 0); });
 }
 
 int16_t KDX_MC_GetEncExLatchCount(uint32_t slave, uint16_t channel, int32_t* first, int32_t* second)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {first, second});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {first, second},
+                     [&](EncoderCycle& cycle) { return cycle.externalLatch(channel, *first, *second); });
 }
 
 int16_t KDX_MC_GetEncNextComparePos(uint32_t slave, uint16_t channel, int8_t* valid, int32_t* position)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {valid, position});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {valid, position},
+                     [&](EncoderCycle& cycle) { return cycle.nextComparePosition(channel, *valid, *position); });
 }
 
 int16_t KDX_MC_EnableEncEquidCompare(uint32_t slave, uint16_t channel, int8_t direction, int32_t firstPosition,
                                      int32_t interval)
 {
-    return refuseWithoutProcessData(
+    return onChannel(
         __func__,
         CallArguments().number(slave).number(channel).number(direction).number(firstPosition).number(interval), slave,
-        {});
+        {}, [&](EncoderCycle& cycle) {
+            return cycle.startEquidistantCompare(channel, direction, firstPosition, interval);
+        });
 }
 
 int16_t KDX_MC_EnableEncArrayCompare(uint32_t slave, uint16_t channel)
 {
-    return refuseWithoutProcessData(__func__, CallArguments().number(slave).number(channel), slave, {});
+    return onChannel(__func__, CallArguments().number(slave).number(channel), slave, {},
+                     [&](EncoderCycle& cycle) { return cycle.startArrayCompare(channel); });
 }
 
 } // extern "C"

@@ -31,6 +31,12 @@ SlaveMailbox WireLibrary::mailboxOf(uint32_t position, const WireSlave& slave)
     return SlaveMailbox(master.exchange(), clock, slave, mailboxes.at(position));
 }
 
+void WireLibrary::stopOpTask()
+{
+    processData = nullptr;
+    opTask.reset();
+}
+
 WireLibrary& theLibrary()
 {
     static WireLibrary library;

@@ -6,13 +6,16 @@
 #include "CallArguments.h"
 #include "CallLog.h"
 #include "Clock.h"
+#include "DeviceOpTask.h"
 #include "EcatMaster.h"
 #include "KdxApi.h"
 #include "Platform.h"
+#include "SlaveCycle.h"
 #include "SlaveMailbox.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +27,9 @@ KDX_FUNCTIONS(KDX_DECLARE_EXPORT)
 
 struct WireLibrary {
     static constexpr const char* kInterfacesVariable = "KDX_INTERFACES";
+    // The SCHED_FIFO priority of the device operation task (1-99); without it the task runs
+    // as any other thread (docs/wire.md, "The cyclic task").
+    static constexpr const char* kCyclePriorityVariable = "KDX_CYCLE_PRIORITY";
 
     std::mutex mutex;
     CallLog callLog;
@@ -31,6 +37,11 @@ struct WireLibrary {
     EcatMaster master{clock};
     std::optional<uint16_t> opened;
     std::vector<MailboxState> mailboxes; // by slave position, from the scan on
+    std::unique_ptr<DeviceOpTask> opTask;
+    ProcessDataAccess* processData = nullptr; // while the device operation task runs
+
+    // Ends the device operation task, when one runs.
+    void stopOpTask();
 
     // The mailbox of a slave that master.slaveAt gave.
     SlaveMailbox mailboxOf(uint32_t position, const WireSlave& slave);
@@ -49,6 +60,8 @@ int16_t runExport(const char* function, const CallArguments& arguments, Work&& w
 {
     WireLibrary& library = theLibrary();
     const std::lock_guard<std::mutex> lock(library.mutex);
+    // The task may have ended by itself since the last call (a module gone).
+    if (library.opTask && !library.opTask->running()) library.processData = nullptr;
     const auto result = static_cast<int16_t>(work(library));
     library.callLog.record(function, arguments.str(), result);
     return result;

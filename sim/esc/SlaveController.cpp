@@ -3,7 +3,9 @@
 #include "AlTransitions.h"
 #include "SiiCategories.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace reg = ecat::reg;
 namespace al = ecat::al;
@@ -81,7 +83,8 @@ SlaveController::SlaveController(VirtualSlave& module, std::vector<uint8_t> sii,
                                error.c_str());
                   return false;
               }),
-      ram_(kRamBytes, 0), mailbox_(module, clock), mailboxSyncManagers_(registers_, ram_, mailbox_)
+      ram_(kRamBytes, 0), mailbox_(module, clock), mailboxSyncManagers_(registers_, ram_, mailbox_),
+      processData_(registers_, ram_, module, clock)
 {
     registers_[reg::kType] = kControllerType;
     registers_[reg::kRevision] = kControllerRevision;
@@ -224,27 +227,51 @@ void SlaveController::logical(PassingDatagram& datagram)
     const Access access = accessOf(datagram.command());
     const uint64_t first = datagram.logicalAddress();
     const uint64_t end = first + datagram.length();
-    bool read = false;
-    bool written = false;
+    struct Window {
+        uint64_t first = 0; // logical, inside the datagram
+        uint64_t end = 0;
+        uint32_t physicalFirst = 0;
+        bool reads = false;
+        bool writes = false;
+    };
+    std::array<Window, kFmmus> windows{};
     for (uint8_t n = 0; n < kFmmus; ++n) {
         const uint8_t* fmmu = &registers_[reg::kFmmuBase + n * reg::kFmmuSize];
         if (!(fmmu[ecat::fmmu::kActivate] & ecat::fmmu::kActive)) continue;
         const uint64_t mapStart = fmmu[0] | fmmu[1] << 8 | fmmu[2] << 16 | static_cast<uint64_t>(fmmu[3]) << 24;
         const uint64_t mapEnd = mapStart + (fmmu[ecat::fmmu::kLength] | fmmu[ecat::fmmu::kLength + 1] << 8);
         const uint32_t physicalStart = fmmu[ecat::fmmu::kPhysicalStart] | fmmu[ecat::fmmu::kPhysicalStart + 1] << 8;
-        const bool reads = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeRead) && access != Access::Write;
-        const bool writes = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeWrite) && access != Access::Read;
-        for (uint64_t at = std::max(first, mapStart); at < std::min(end, mapEnd); ++at) {
-            uint8_t* memory = byteAt(static_cast<uint32_t>(physicalStart + (at - mapStart)));
-            if (!memory || !(reads || writes)) continue;
+        Window& window = windows[n];
+        window.first = std::max(first, mapStart);
+        window.end = std::min(end, mapEnd);
+        window.physicalFirst = static_cast<uint32_t>(physicalStart + (window.first - mapStart));
+        window.reads = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeRead) && access != Access::Write;
+        window.writes = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeWrite) && access != Access::Read;
+        if (window.first >= window.end) window = Window();
+    }
+    const auto physicalEnd = [](const Window& window) {
+        return static_cast<uint32_t>(window.physicalFirst + (window.end - window.first));
+    };
+    // The module brings its inputs up to this moment before the frame takes them.
+    for (const Window& window : windows)
+        if (window.reads) processData_.beforeRead(window.physicalFirst, physicalEnd(window));
+    bool read = false;
+    bool written = false;
+    for (const Window& window : windows) {
+        for (uint64_t at = window.first; at < window.end; ++at) {
+            const auto address = static_cast<uint32_t>(window.physicalFirst + (at - window.first));
+            uint8_t* memory = byteAt(address);
+            if (!memory || !processData_.reachable(address)) continue;
             uint8_t& data = datagram.data()[at - first];
             const uint8_t incoming = data;
-            if (reads) data = *memory;
-            if (writes) *memory = incoming;
-            read = read || reads;
-            written = written || writes;
+            if (window.reads) data = *memory;
+            if (window.writes) *memory = incoming;
+            read = read || window.reads;
+            written = written || window.writes;
         }
     }
+    for (const Window& window : windows)
+        if (window.writes) processData_.afterWrite(window.physicalFirst, physicalEnd(window));
     datagram.countWork(static_cast<uint16_t>((read ? 1 : 0) + (written ? (access == Access::Write ? 1 : 2) : 0)));
 }
 
@@ -285,6 +312,12 @@ void SlaveController::onAlControl()
     uint16_t refusal = refusalOfStateChange(current, requested);
     if (!refusal && current == al::kStateInit && requested == al::kStatePreOp && !mailboxConfigured())
         refusal = al::kInvalidMailboxConfig;
+    if (!refusal && current == al::kStatePreOp && requested == al::kStateSafeOp) {
+        std::string reason;
+        refusal = processData_.prepare(reason);
+        if (refusal)
+            std::fprintf(stderr, "Slave controller 0x%04X refuses SAFE-OP: %s\n", stationAddress(), reason.c_str());
+    }
     if (!refusal && requested != current && module_.requestState(requested, clock_.nowMs()) != requested)
         refusal = al::kInvalidStateChange; // the module's firmware stayed where it was
     if (refusal) {

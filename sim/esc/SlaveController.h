@@ -9,6 +9,7 @@
 #include "EscFrame.h"
 #include "MailboxSyncManagers.h"
 #include "ModuleMailbox.h"
+#include "ProcessDataSyncManagers.h"
 #include "SiiEeprom.h"
 #include "VirtualSlave.h"
 
@@ -65,6 +66,7 @@ private:
     std::vector<uint8_t> ram_;
     ModuleMailbox mailbox_;
     MailboxSyncManagers mailboxSyncManagers_;
+    ProcessDataSyncManagers processData_;
     bool alError_ = false;
     uint16_t alStatusCode_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -483,7 +484,13 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
         const CapturedFrame& sent = frames[n];
         if (sent.source != "10:00:00:00:00:01") continue;
         ++requests;
-        const CapturedFrame& back = frames[n + 1];
+        // With the device operation task running, its frame and another may be on the wire
+        // together: the reply is the next frame back with the same index.
+        size_t reply = n + 1;
+        while (reply + 1 < frames.size() &&
+               (frames[reply].source != "12:00:00:00:00:01" || frames[reply].indices != sent.indices))
+            ++reply;
+        const CapturedFrame& back = frames[reply];
         ASSERT_EQ(back.source, "12:00:00:00:00:01") << "frame " << n << ": every request comes back at once";
         ASSERT_EQ(back.commands, sent.commands) << "frame " << n;
         EXPECT_EQ(back.indices, sent.indices) << "frame " << n;
@@ -491,6 +498,11 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
         for (size_t d = 0; d < sent.commands.size(); ++d) {
             const long command = number(sent.commands[d]);
             const long counter = number(back.counters[d]);
+            // The task's LRW, with a logical address: outputs written (2) and inputs read (1) by all six.
+            if (command == 12) {
+                EXPECT_EQ(counter, 18);
+                continue;
+            }
             const long adp = number(sent.adps[d]);
             const long adpBack = number(back.adps[d]);
             SCOPED_TRACE("frame " + std::to_string(n) + " datagram " + std::to_string(d));
@@ -521,3 +533,99 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
 
 } // namespace
 
+
+TEST_F(WireSession, CyclicSessionExchangesEveryCycleWhileSdoTransfersGoOn)
+{
+    ASSERT_EQ(init(), 6u);
+    startCapture("cyclic");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(KDX_StartDeviceOpTask(0, 20, 20), kKdxOk);
+    const MasterReading running = masterState();
+    EXPECT_EQ(running.alState, 8u);
+    EXPECT_EQ(running.workingCounter, 18u) << "the task's LRW: 3 for each module";
+    // Mailbox traffic between the cycles: the drive's profile velocity written and read back.
+    for (uint32_t velocity = 1000; velocity < 1100; ++velocity) {
+        uint32_t value = 0, abortCode = 0;
+        ASSERT_EQ(KDX_SetSdoObject(2, 0x6081, 0, 4, velocity, &abortCode), kKdxOk);
+        ASSERT_EQ(KDX_GetSdoObject(2, 0x6081, 0, 4, &value, &abortCode), kKdxOk);
+        ASSERT_EQ(value, velocity);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(masterState().alState, 2u);
+    stopCapture();
+
+    // The set-up: each module's PDO assignment written by SDO (count 0, the PDOs, the count).
+    const std::string master = "eth.src == 10:00:00:00:00:01";
+    EXPECT_EQ(lines(captured(master + " && ecat_mailbox.coe.sdoidx == 0x1c12", "-e ecat_mailbox.coe.sdosub")).size(),
+              5u * (1 + 4 + 1) + (1 + 16 + 1));
+    EXPECT_EQ(lines(captured(master + " && ecat_mailbox.coe.sdoidx == 0x1c13", "-e ecat_mailbox.coe.sdosub")).size(),
+              (1 + 5 + 1) + (1 + 20 + 1) + 4u * (1 + 4 + 1));
+    // Then one LRW over the whole image every millisecond, each back with all 18 counts.
+    const auto sent = lines(captured(master + " && ecat.cmd == 12", "-e ecat.subframe.length"));
+    EXPECT_GT(sent.size(), static_cast<size_t>(ran.count()) * 8 / 10 - 100) << "about one a millisecond";
+    EXPECT_LT(sent.size(), static_cast<size_t>(ran.count()) + 10);
+    for (const std::string& length : std::set<std::string>(sent.begin(), sent.end()))
+        EXPECT_EQ(number(length), 66 + 264 + 112 + 56 + 80 + 112) << "the six images";
+    const auto counts = lines(captured("eth.src == 12:00:00:00:00:01 && ecat.cmd == 12", "-e ecat.cnt"));
+    EXPECT_EQ(counts.size(), sent.size()) << "every LRW came back";
+    EXPECT_EQ(std::set<std::string>(counts.begin(), counts.end()), (std::set<std::string>{"18"}));
+}
+
+TEST_F(WireSession, ModuleRemovedWhileTheTaskRunsEndsItAndTheCountChanges)
+{
+    ASSERT_EQ(init(), 6u);
+    ASSERT_EQ(KDX_StartDeviceOpTask(0, 20, 20), kKdxOk);
+    testing::internal::CaptureStderr();
+    // The last one: the others keep their places (a module that moves up is another one).
+    writeSimnet(R"(<SimNetwork><Adapter/><Adapter><Slave model="QX-3110"/><Slave model="QX-3140"/>
+        <Slave model="QX-3145"/><Slave model="QX-3300"/><Slave model="QX-3257"/></Adapter></SimNetwork>)");
+    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 5; })) << "what the link watch compares";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("the device operation task ends: the working counter was 15 of 18 for 10 cycles"),
+              std::string::npos)
+        << reported;
+    EXPECT_EQ(masterState().workingCounter, 5u) << "the task no longer counts";
+    ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
+    removeSimnet();
+    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 6; }));
+}
+
+TEST_F(WireSession, AxisMovesThroughTheTaskAndTheMasterFollowsTheModule)
+{
+    ASSERT_EQ(init(), 6u);
+    ASSERT_EQ(KDX_StartDeviceOpTask(0, 20, 20), kKdxOk);
+    const auto state = [] {
+        int8_t now = -1;
+        EXPECT_EQ(KDX_MC_GetAxisState(2, 0, &now), kKdxOk);
+        return now;
+    };
+    ASSERT_EQ(KDX_MC_SetAxisServoON(2, 0, 1), kKdxOk);
+    ASSERT_TRUE(within(1000, [&] { return state() == MC_AS_STANDSTILL; }));
+    int32_t start = 0;
+    ASSERT_EQ(KDX_MC_GetAxisActualPos(2, 0, &start), kKdxOk);
+    // 100,000 steps at 50,000 steps/s: about 2 s, 50 steps a cycle.
+    ASSERT_EQ(KDX_MC_AxisMoveRel(2, 0, 50000, 1000000, 1000000, 100000), kKdxOk);
+    std::vector<int32_t> gaps;
+    const bool arrived = within(5000, [&] {
+        int32_t master = 0;
+        uint32_t module = 0, abortCode = 0;
+        EXPECT_EQ(KDX_MC_GetAxisActualPos(2, 0, &master), kKdxOk);
+        EXPECT_EQ(KDX_GetSdoObject(2, 0x6064, 0, 4, &module, &abortCode), kKdxOk);
+        gaps.push_back(static_cast<int32_t>(module) - master);
+        return state() == MC_AS_STANDSTILL;
+    });
+    ASSERT_TRUE(arrived) << "state " << int(state());
+    int32_t end = 0;
+    ASSERT_EQ(KDX_MC_GetAxisActualPos(2, 0, &end), kKdxOk);
+    EXPECT_EQ(end - start, 100000);
+    // What the panel shows is the last exchange's; the module's own, read by SDO just after,
+    // is ahead by the cycle and the SDO's round trip: 50 steps a cycle. The machine may stall
+    // the task now and then (docs/benchmarks.md), so the median counts.
+    ASSERT_GT(gaps.size(), 20u);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LE(gaps[gaps.size() / 2], 100) << "steps the master was behind; at most " << gaps.back();
+    ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
+}

@@ -3,6 +3,7 @@
 #include "EcatMaster.h"
 #include "EtherCatFrame.h"
 #include "KdxResult.h"
+#include "ProcessDataStart.h"
 #include "SiiCategories.h"
 #include "SiiChecksum.h"
 #include "WireBench.h"
@@ -138,6 +139,12 @@ TEST_F(MasterOverLink, StatesGoUpAndDownAndRefusalsAreReportedWithTheirCodes)
     plug(0x325754, "stuck-in-op");
     cable();
     ASSERT_EQ(scan(), 3u);
+    std::map<uint32_t, PlannedLayout> layouts;
+    std::string error;
+    ASSERT_TRUE(readTempupload(ECAT_RUN_DIR "/tempupload", layouts, error)) << error;
+    std::vector<MailboxState> mailboxes;
+    std::vector<CyclicSlave> slaves;
+    ASSERT_EQ(setUpProcessData(master, mailboxes, layouts, slaves), kKdxOk);
     EXPECT_TRUE(master.requestState(ecat::al::kStateSafeOp, 1000));
     testing::internal::CaptureStderr();
     const int64_t before = clock.nowMs();

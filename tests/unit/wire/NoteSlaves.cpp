@@ -61,6 +61,24 @@ void SlaveControllers::addressBoth()
     pass("1c 10 02 00 00 00 10 00 02 80 00 00 01 10 00 00 02 00 ff ff 10 00 02 00 00 00 02 10 00 00");
 }
 
+void SlaveControllers::setProcessData(const std::string& station, VirtualSlave& module)
+{
+    uint32_t abortCode = 0;
+    for (const auto& [object, first] : {std::pair<uint16_t, uint16_t>{0x1C12, 0x1600}, {0x1C13, 0x1A00}}) {
+        uint8_t count = 0;
+        ASSERT_EQ(module.writeObject(object, 0, 1, &count, abortCode), 0);
+        for (uint8_t n = 0; n < 4; ++n) {
+            const uint16_t pdo = static_cast<uint16_t>(first + n);
+            const uint8_t bytes[2] = {static_cast<uint8_t>(pdo), static_cast<uint8_t>(pdo >> 8)};
+            ASSERT_EQ(module.writeObject(object, static_cast<uint8_t>(n + 1), 2, bytes, abortCode), 0);
+        }
+        count = 4;
+        ASSERT_EQ(module.writeObject(object, 0, 1, &count, abortCode), 0);
+    }
+    // SM2 0x1100, 19 bytes; SM3 0x1180, 37 bytes.
+    pass("1c 10 05 10 " + station + " 10 08 10 00 00 00 00 11 13 00 64 00 01 00 80 11 25 00 20 00 01 00 00 00");
+}
+
 void SlaveControllers::setMailboxes(const std::string& station)
 {
     pass("2c 10 05 10 " + station +

@@ -29,6 +29,9 @@ protected:
     // Station addresses 0x1001 and 0x1002 by position.
     void addressBoth();
     void setMailboxes(const std::string& station);
+    // For a QX-3300 in PRE-OPERATIONAL: the PDO assignment of its tempupload layout, and sync
+    // managers 2 and 3 as long as its images, so that it takes SAFE-OPERATIONAL.
+    void setProcessData(const std::string& station, VirtualSlave& module);
 
     std::vector<std::unique_ptr<SlaveController>> controllers;
 };

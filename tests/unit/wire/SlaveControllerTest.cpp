@@ -83,8 +83,11 @@ TEST_F(SlaveControllers, StateRequestsTheModuleRefusesShowErrorAndCodeUntilAckno
         plugNoteSlaves(1);
         addressBoth();
         if (c.mailboxes) setMailboxes("01 10");
-        for (uint16_t step : {0x02, 0x04, 0x08})
-            if (step <= c.from) pass("0e 10 05 00 01 10 20 01 02 00 00 00 " + hexText(wordBytesOf(step)) + "00 00");
+        for (uint16_t step : {0x02, 0x04, 0x08}) {
+            if (step > c.from) continue;
+            if (step == 0x04) setProcessData("01 10", *modules[0]);
+            pass("0e 10 05 00 01 10 20 01 02 00 00 00 " + hexText(wordBytesOf(step)) + "00 00");
+        }
         pass("0e 10 05 00 01 10 20 01 02 00 00 00 " + hexText(wordBytesOf(c.request)) + "00 00");
         const std::string status = pass("12 10 04 00 01 10 30 01 06 00 00 00 00 00 00 00 00 00 00 00");
         EXPECT_EQ(status, "12 10 04 00 01 10 30 01 06 00 00 00 " + hexText(wordBytesOf(c.status)) + "00 00 " +
@@ -99,8 +102,10 @@ TEST_F(SlaveControllers, AnErrorWaitsForItsAcknowledgementAndAModuleFaultIsARefu
     controllers.push_back(std::make_unique<SlaveController>(module, noteSiiImage(), clock));
     addressBoth();
     setMailboxes("01 10");
-    for (const char* state : {"02 00", "04 00", "08 00"})
+    for (const char* state : {"02 00", "04 00", "08 00"}) {
+        if (std::string(state) == "04 00") setProcessData("01 10", module);
         pass(std::string("0e 10 05 00 01 10 20 01 02 00 00 00 ") + state + " 00 00");
+    }
     const std::string readStatus = "12 10 04 00 01 10 30 01 06 00 00 00 00 00 00 00 00 00 00 00";
     EXPECT_EQ(pass(readStatus), "12 10 04 00 01 10 30 01 06 00 00 00 14 00 00 00 11 00 01 00 ")
         << "the module stays in SAFE-OP and says so";
