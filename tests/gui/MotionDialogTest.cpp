@@ -256,7 +256,15 @@ TEST_F(MotionDialogTest, PollReadsTheSelectedAxisInOrder)
     EXPECT_EQ(text("IDC_Motion_ActPos"), "0");
     EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
     EXPECT_EQ(text("IDC_Motion_Status"), "Disabled");
+}
 
+// In-process only: a failed state read is an injected failure.
+TEST_F(MotionDialogTest, FailedStateReadShowsNothingUntilTheNextPoll)
+{
+    open(1, kProductQX3140);
+    widget<Gtk::ComboBoxText>("IDC_Motion_AxisNo")->set_active(3);
+    waitForPoll();
+    ASSERT_EQ(text("IDC_Motion_Status"), "Disabled");
     sim().failNext("KDX_MC_GetAxisState", 1, -7);
     waitForPoll();
     EXPECT_EQ(text("IDC_Motion_Status"), "") << "a failed read shows nothing rather than a stale state";
@@ -322,6 +330,7 @@ TEST_F(MotionDialogTest, ReopeningKeepsEntriesAndLedsAndReturnsToAxisX)
     EXPECT_LE(calls("KDX_MC_GetAxisDI").size(), 5u) << "and still polls once per 100 ms";
 }
 
+// In-process only: the refused start is an injected failure.
 TEST_F(MotionDialogTest, FailedNetworkStartShowsMotorAndLeavesThePanelClosed)
 {
     selectSlave(0, kProductQX3110);
