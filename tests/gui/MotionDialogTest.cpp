@@ -17,6 +17,16 @@ const char* const kAxesOnTheLimit = R"xml(<SimNetwork>
   </Adapter>
 </SimNetwork>)xml";
 
+// A stepper and a CiA 402 module whose axis X has its negative limit switch 5000 steps below
+// the start.
+const char* const kAxesToHome = R"xml(<SimNetwork>
+  <Adapter name="Virtual adapter (no link)"/>
+  <Adapter name="Bench">
+    <Slave model="QX-3110"><Axis index="0" negativeLimit="-5000"/></Slave>
+    <Slave model="QX-3145"><Axis index="0" negativeLimit="-5000"/></Slave>
+  </Adapter>
+</SimNetwork>)xml";
+
 class MotionDialogTest : public AppTest {
 protected:
     void SetUp() override
@@ -378,6 +388,45 @@ TEST_F(MotionDialogTest, AbsoluteMoveArrivesOnThePoll)
     EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledoff_.png");
     EXPECT_EQ(ledFile("IDC_Motion_Led_Ready"), "icon/ledon_.png");
     EXPECT_TRUE(boxes.messages().empty());
+}
+
+// Homing on the negative limit switch (method 17, the panel's default) from where a move left
+// the axis: it passes through Homing and stands still where the counter's new zero is.
+TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
+{
+    const struct {
+        uint32_t position;
+        uint32_t product;
+    } modules[] = {{0, kProductQX3110}, {1, kProductQX3145}};
+    ASSERT_TRUE(sim().loadNetwork(kAxesToHome));
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.product);
+        open(m.position, m.product);
+        MessageBoxRecorder boxes;
+        click("IDC_Motion_ServoOn");
+        type("IDC_Motion_Pos", "20000");
+        click("IDC_Motion_MoveAbs");
+        ASSERT_TRUE(runNetworkUntil(
+            [&] { return text("IDC_Motion_Status") == "StandStill" && text("IDC_Motion_ActPos") == "20000"; }, 3000))
+            << "the move did not arrive: " << text("IDC_Motion_Status") << " at " << text("IDC_Motion_ActPos");
+
+        click("IDC_Motion_Home");
+        EXPECT_EQ(lastCall("KDX_MC_AxisHomeStart"), "KDX_MC_AxisHomeStart(" + std::to_string(m.position) +
+                                                        ", 0, 17, 51200, 5120, 512000, 512000, 0, 0, 0)");
+        bool sawHoming = false;
+        ASSERT_TRUE(runNetworkUntil(
+            [&] {
+                sawHoming = sawHoming || text("IDC_Motion_Status") == "Homing";
+                return text("IDC_Motion_Status") == "StandStill" && text("IDC_Motion_ActPos") == "0";
+            },
+            5000))
+            << "homing did not end: " << text("IDC_Motion_Status") << " at " << text("IDC_Motion_ActPos");
+        EXPECT_TRUE(sawHoming);
+        EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledoff_.png");
+        EXPECT_TRUE(boxes.messages().empty());
+        panel().close();
+    }
 }
 
 } // namespace
