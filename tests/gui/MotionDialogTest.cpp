@@ -17,13 +17,13 @@ const char* const kAxesOnTheLimit = R"xml(<SimNetwork>
   </Adapter>
 </SimNetwork>)xml";
 
-// A stepper and a CiA 402 module whose axis X has its negative limit switch 5000 steps below
-// the start.
-const char* const kAxesToHome = R"xml(<SimNetwork>
+// A stepper and a CiA 402 module whose axis X has its limit switches 5000 steps below and
+// 25000 steps above the start.
+const char* const kAxesBetweenLimits = R"xml(<SimNetwork>
   <Adapter name="Virtual adapter (no link)"/>
   <Adapter name="Bench">
-    <Slave model="QX-3110"><Axis index="0" negativeLimit="-5000"/></Slave>
-    <Slave model="QX-3145"><Axis index="0" negativeLimit="-5000"/></Slave>
+    <Slave model="QX-3110"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
+    <Slave model="QX-3145"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
   </Adapter>
 </SimNetwork>)xml";
 
@@ -390,16 +390,53 @@ TEST_F(MotionDialogTest, AbsoluteMoveArrivesOnThePoll)
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+const struct {
+    uint32_t position;
+    uint32_t product;
+} kModulesBetweenLimits[] = {{0, kProductQX3110}, {1, kProductQX3145}};
+
+// Jogging onto the positive limit switch stops the axis in ErrorStop with its LEDs lit; after
+// the error is cleared it jogs off the switch again.
+TEST_F(MotionDialogTest, JogOntoTheLimitSwitchLightsItsLedsUntilTheAxisLeavesIt)
+{
+    ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
+    for (const auto& m : kModulesBetweenLimits) {
+        SCOPED_TRACE(m.product);
+        open(m.position, m.product);
+        MessageBoxRecorder boxes;
+        click("IDC_Motion_ServoOn");
+        emit("IDC_Motion_JogP", "pressed");
+        ASSERT_TRUE(runNetworkUntil([&] { return text("IDC_Motion_Status") == "ErrorStop"; }, 3000))
+            << "the axis did not stop on the switch: " << text("IDC_Motion_Status") << " at "
+            << text("IDC_Motion_ActPos");
+        EXPECT_GE(std::stol(text("IDC_Motion_ActPos")), 25000);
+        EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
+        EXPECT_EQ(panel().LedState, (DiLedStates{0, 0, 1, 0, 1})) << "error and positive limit";
+        EXPECT_EQ(ledFile("IDC_Motion_Led_POT"), "icon/ledon_.png");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Error"), "icon/ledon_.png");
+        emit("IDC_Motion_JogP", "released");
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Motor: KDXM_ERR_QX3X_AXIS_ERROR"}) << "no stop in ErrorStop";
+
+        click("IDC_Motion_ClrErr");
+        EXPECT_EQ(calls("KDX_MC_ResetAxisError").back(), "KDX_MC_ResetAxisError(" + std::to_string(m.position) + ", 0) = 0");
+        emit("IDC_Motion_JogN", "pressed");
+        ASSERT_TRUE(runNetworkUntil([&] { return ledFile("IDC_Motion_Led_POT") == "icon/ledoff_.png"; }, 3000))
+            << "the axis did not leave the switch: " << text("IDC_Motion_Status");
+        EXPECT_EQ(text("IDC_Motion_Status"), "ContMotion");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Error"), "icon/ledoff_.png");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledon_.png");
+        emit("IDC_Motion_JogN", "released");
+        EXPECT_EQ(boxes.messages().size(), 1u);
+        panel().close();
+    }
+}
+
 // Homing on the negative limit switch (method 17, the panel's default) from where a move left
 // the axis: it passes through Homing and stands still where the counter's new zero is.
 TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
 {
-    const struct {
-        uint32_t position;
-        uint32_t product;
-    } modules[] = {{0, kProductQX3110}, {1, kProductQX3145}};
-    ASSERT_TRUE(sim().loadNetwork(kAxesToHome));
-    for (const auto& m : modules) {
+    ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
+    for (const auto& m : kModulesBetweenLimits) {
         SCOPED_TRACE(m.product);
         open(m.position, m.product);
         MessageBoxRecorder boxes;
