@@ -1,5 +1,6 @@
-// The compare module's panel against a virtual QX-3257 on virtual time: what it shows,
-// which calls reach the network, and how it closes together with the compare array window.
+// The compare module's panel against a virtual QX-3257, on virtual time in-process and on its
+// own running time over the wire: what it shows, which calls reach the network, and how it
+// closes together with the compare array window.
 #include "CEncoder57Dlg.h"
 #include "GuiTest.h"
 #include "StSlaveIdentify.h"

@@ -1,5 +1,5 @@
-// The counter module's panel against a virtual QX-3300 on virtual time: what it shows and
-// which calls reach the network.
+// The counter module's panel against a virtual QX-3300, on virtual time in-process and on its
+// own running time over the wire: what it shows and which calls reach the network.
 #include "CEncoderDlg.h"
 #include "GuiTest.h"
 #include "StSlaveIdentify.h"
