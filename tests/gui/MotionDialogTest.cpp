@@ -3,6 +3,7 @@
 #include "StSlaveIdentify.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -80,6 +81,25 @@ protected:
     static void emit(const char* buttonId, const char* signal)
     {
         g_signal_emit_by_name(widget<Gtk::Button>(buttonId)->gobj(), signal);
+    }
+
+    // Runs the check on axis X of each module of kAxesBetweenLimits, its panel open and its
+    // drive switched on, recording the message boxes from then on.
+    void onEachModuleBetweenLimits(const std::function<void(uint32_t position, MessageBoxRecorder& boxes)>& check)
+    {
+        const struct {
+            uint32_t position;
+            uint32_t product;
+        } modules[] = {{0, kProductQX3110}, {1, kProductQX3145}};
+        ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
+        for (const auto& m : modules) {
+            SCOPED_TRACE(m.product);
+            open(m.position, m.product);
+            MessageBoxRecorder boxes;
+            click("IDC_Motion_ServoOn");
+            check(m.position, boxes);
+            panel().close();
+        }
     }
 };
 
@@ -390,21 +410,11 @@ TEST_F(MotionDialogTest, AbsoluteMoveArrivesOnThePoll)
     EXPECT_TRUE(boxes.messages().empty());
 }
 
-const struct {
-    uint32_t position;
-    uint32_t product;
-} kModulesBetweenLimits[] = {{0, kProductQX3110}, {1, kProductQX3145}};
-
 // Jogging onto the positive limit switch stops the axis in ErrorStop with its LEDs lit; after
 // the error is cleared it jogs off the switch again.
 TEST_F(MotionDialogTest, JogOntoTheLimitSwitchLightsItsLedsUntilTheAxisLeavesIt)
 {
-    ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
-    for (const auto& m : kModulesBetweenLimits) {
-        SCOPED_TRACE(m.product);
-        open(m.position, m.product);
-        MessageBoxRecorder boxes;
-        click("IDC_Motion_ServoOn");
+    onEachModuleBetweenLimits([&](uint32_t position, MessageBoxRecorder& boxes) {
         emit("IDC_Motion_JogP", "pressed");
         ASSERT_TRUE(runNetworkUntil([&] { return text("IDC_Motion_Status") == "ErrorStop"; }, 3000))
             << "the axis did not stop on the switch: " << text("IDC_Motion_Status") << " at "
@@ -418,7 +428,7 @@ TEST_F(MotionDialogTest, JogOntoTheLimitSwitchLightsItsLedsUntilTheAxisLeavesIt)
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Motor: KDXM_ERR_QX3X_AXIS_ERROR"}) << "no stop in ErrorStop";
 
         click("IDC_Motion_ClrErr");
-        EXPECT_EQ(calls("KDX_MC_ResetAxisError").back(), "KDX_MC_ResetAxisError(" + std::to_string(m.position) + ", 0) = 0");
+        EXPECT_EQ(calls("KDX_MC_ResetAxisError").back(), "KDX_MC_ResetAxisError(" + std::to_string(position) + ", 0) = 0");
         emit("IDC_Motion_JogN", "pressed");
         ASSERT_TRUE(runNetworkUntil([&] { return ledFile("IDC_Motion_Led_POT") == "icon/ledoff_.png"; }, 3000))
             << "the axis did not leave the switch: " << text("IDC_Motion_Status");
@@ -427,20 +437,14 @@ TEST_F(MotionDialogTest, JogOntoTheLimitSwitchLightsItsLedsUntilTheAxisLeavesIt)
         EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledon_.png");
         emit("IDC_Motion_JogN", "released");
         EXPECT_EQ(boxes.messages().size(), 1u);
-        panel().close();
-    }
+    });
 }
 
 // Homing on the negative limit switch (method 17, the panel's default) from where a move left
 // the axis: it passes through Homing and stands still where the counter's new zero is.
 TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
 {
-    ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
-    for (const auto& m : kModulesBetweenLimits) {
-        SCOPED_TRACE(m.product);
-        open(m.position, m.product);
-        MessageBoxRecorder boxes;
-        click("IDC_Motion_ServoOn");
+    onEachModuleBetweenLimits([&](uint32_t position, MessageBoxRecorder& boxes) {
         type("IDC_Motion_Pos", "20000");
         click("IDC_Motion_MoveAbs");
         ASSERT_TRUE(runNetworkUntil(
@@ -448,7 +452,7 @@ TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
             << "the move did not arrive: " << text("IDC_Motion_Status") << " at " << text("IDC_Motion_ActPos");
 
         click("IDC_Motion_Home");
-        EXPECT_EQ(lastCall("KDX_MC_AxisHomeStart"), "KDX_MC_AxisHomeStart(" + std::to_string(m.position) +
+        EXPECT_EQ(lastCall("KDX_MC_AxisHomeStart"), "KDX_MC_AxisHomeStart(" + std::to_string(position) +
                                                         ", 0, 17, 51200, 5120, 512000, 512000, 0, 0, 0)");
         bool sawHoming = false;
         ASSERT_TRUE(runNetworkUntil(
@@ -462,8 +466,7 @@ TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
         EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
         EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledoff_.png");
         EXPECT_TRUE(boxes.messages().empty());
-        panel().close();
-    }
+    });
 }
 
 } // namespace
