@@ -1,5 +1,6 @@
-// The compare module's panel against a virtual QX-3257 on virtual time: what it shows,
-// which calls reach the network, and how it closes together with the compare array window.
+// The compare module's panel against a virtual QX-3257, on virtual time in-process and on its
+// own running time over the wire: what it shows, which calls reach the network, and how it
+// closes together with the compare array window.
 #include "CEncoder57Dlg.h"
 #include "GuiTest.h"
 #include "StSlaveIdentify.h"
@@ -77,6 +78,7 @@ TEST_F(CompareEncoderDialogTest, OpeningClearsTheEquidistantSettingsEnablesBothE
     EXPECT_EQ(calls("KDX_MC_GetEncCount"), std::vector<std::string>{"KDX_MC_GetEncCount(4, 0) = 0"});
 }
 
+// In-process only: the refused start is an injected failure.
 TEST_F(CompareEncoderDialogTest, FailedStartIsReportedClearsTheSettingsAndKeepsTheChannel)
 {
     type("IDC_ENC57_FIRST_POS", "123");
@@ -103,6 +105,7 @@ TEST_F(CompareEncoderDialogTest, FailedStartIsReportedClearsTheSettingsAndKeepsT
         << "nothing else, no poll";
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(CompareEncoderDialogTest, PollReadsInOrderAndShowsEveryValue)
 {
     click("IDC_DAQ_Encoder");
@@ -123,6 +126,7 @@ TEST_F(CompareEncoderDialogTest, PollReadsInOrderAndShowsEveryValue)
     EXPECT_EQ(text("IDC_ENC57_NXT_CMP_POS"), "7508") << "500 + 16 k, the first beyond the count";
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(CompareEncoderDialogTest, ResetSendsTheLatchResetThenTheCountResetAndKeepsTheExternalLatches)
 {
     click("IDC_DAQ_Encoder");
@@ -141,6 +145,7 @@ TEST_F(CompareEncoderDialogTest, ResetSendsTheLatchResetThenTheCountResetAndKeep
     EXPECT_EQ(text("IDC_ENC57_EXT_LAT_CNT_F"), "8000");
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(CompareEncoderDialogTest, SwitchingTheChannelReadsOnlyThatChannel)
 {
     click("IDC_DAQ_Encoder");
@@ -151,6 +156,35 @@ TEST_F(CompareEncoderDialogTest, SwitchingTheChannelReadsOnlyThatChannel)
     ASSERT_TRUE(pumpUntil([&] { return calls("KDX_MC_GetEncNextComparePos").size() >= 2; }));
     for (const std::string& line : panelCalls()) EXPECT_NE(line.find("(4, 1)"), std::string::npos) << line;
     EXPECT_EQ(text("IDC_ENC57_ACT_CNT"), "2000");
+}
+
+// The external latch and the equidistant compare follow the module's own count; the waits are
+// conditions on its running time.
+TEST_F(CompareEncoderDialogTest, ExternalLatchesAndTheNextComparePositionFollowTheCount)
+{
+    click("IDC_DAQ_Encoder");
+    type("IDC_ENC57_FIRST_POS", "2000");
+    type("IDC_ENC57_INTERVAL", "0x10");
+    click("IDC_ENC57_EQUID");
+    ASSERT_TRUE(runNetworkUntil(
+        [&] {
+            const std::string fell = text("IDC_ENC57_EXT_LAT_CNT_F");
+            return !fell.empty() && fell != "0";
+        },
+        6000))
+        << "the latch input never fell";
+    EXPECT_EQ(text("IDC_ENC57_EXT_LAT_CNT_R"), "3000") << "the input rose at 3 s";
+    EXPECT_EQ(text("IDC_ENC57_EXT_LAT_CNT_F"), "4000") << "and fell at 4 s";
+
+    // The position is read after the count, so it lies beyond that count, and within one
+    // interval of the count that the next poll reads.
+    const long count = std::stol(text("IDC_ENC57_ACT_CNT"));
+    const long next = std::stol(text("IDC_ENC57_NXT_CMP_POS"));
+    awaitPoll();
+    const long countAfter = std::stol(text("IDC_ENC57_ACT_CNT"));
+    EXPECT_EQ((next - 2000) % 16, 0) << next;
+    EXPECT_GT(next, count);
+    EXPECT_LE(next, countAfter + 16) << "the compare kept up with the count";
 }
 
 TEST_F(CompareEncoderDialogTest, EquidistantCompareTakesItsTextsAsIntegersAtTheArgumentsWidth)
@@ -176,6 +210,7 @@ TEST_F(CompareEncoderDialogTest, EquidistantCompareTakesItsTextsAsIntegersAtTheA
     }
 }
 
+// In-process only: the count stands at 0 when the compare starts, as only virtual time holds it.
 TEST_F(CompareEncoderDialogTest, NegativeIntervalShowsTheNextPositionBelow)
 {
     click("IDC_DAQ_Encoder");

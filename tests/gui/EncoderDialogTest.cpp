@@ -1,5 +1,5 @@
-// The counter module's panel against a virtual QX-3300 on virtual time: what it shows and
-// which calls reach the network.
+// The counter module's panel against a virtual QX-3300, on virtual time in-process and on its
+// own running time over the wire: what it shows and which calls reach the network.
 #include "CEncoderDlg.h"
 #include "GuiTest.h"
 #include "StSlaveIdentify.h"
@@ -68,6 +68,7 @@ TEST_F(EncoderDialogTest, OpeningStartsTheNetworkEnablesEveryLatchAndShowsChanne
     EXPECT_EQ(calls("KDX_MC_GetEncCount"), std::vector<std::string>{"KDX_MC_GetEncCount(3, 0) = 0"});
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(EncoderDialogTest, PollShowsCountLatchIndexAndLatchedCountOfTheChannel)
 {
     click("IDC_DAQ_Encoder");
@@ -86,6 +87,7 @@ TEST_F(EncoderDialogTest, PollShowsCountLatchIndexAndLatchedCountOfTheChannel)
     EXPECT_EQ(text("IDC_ENC_ACT_CNT"), "1021000");
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(EncoderDialogTest, ResetSendsTheLatchResetBeforeTheCountResetForTheSelectedChannel)
 {
     click("IDC_DAQ_Encoder");
@@ -105,6 +107,7 @@ TEST_F(EncoderDialogTest, ResetSendsTheLatchResetBeforeTheCountResetForTheSelect
     EXPECT_EQ(text("IDC_ENC_LAT_CNT"), "0");
 }
 
+// In-process only: the counts are checked to the count at instants of virtual time.
 TEST_F(EncoderDialogTest, SwitchingTheChannelReadsOnlyThatChannelFromTheNextPoll)
 {
     click("IDC_DAQ_Encoder");
@@ -120,6 +123,27 @@ TEST_F(EncoderDialogTest, SwitchingTheChannelReadsOnlyThatChannelFromTheNextPoll
     EXPECT_EQ(text("IDC_ENC_ACT_CNT"), "3000");
 }
 
+// Index pulses latch the count where they pass, and a reset starts the channel afresh; the
+// waits are conditions on the module's own running time.
+TEST_F(EncoderDialogTest, IndexPulsesLatchTheirCountAndResetStartsTheChannelAgain)
+{
+    click("IDC_DAQ_Encoder");
+    channels().set_active(1); // 2000 counts per second: an index pulse every 2 s
+    sim().clearLog();
+    ASSERT_TRUE(runNetworkUntil([&] { return text("IDC_ENC_LAT_IDX") == "1"; }, 5000)) << "no index pulse";
+    EXPECT_EQ(text("IDC_ENC_LAT_CNT"), "4000");
+    const long before = std::stol(text("IDC_ENC_ACT_CNT"));
+
+    click("IDC_ENC_RESET");
+    ASSERT_TRUE(runNetworkUntil([&] { return std::stol(text("IDC_ENC_ACT_CNT")) < before; }, 1000))
+        << "the count did not start again";
+    // The next pulse is 2 s of travel after the first, well after this poll.
+    EXPECT_EQ(text("IDC_ENC_LAT_IDX"), "0");
+    EXPECT_EQ(text("IDC_ENC_LAT_CNT"), "0");
+    for (const std::string& line : channelCalls()) EXPECT_NE(line.find("(3, 1)"), std::string::npos) << line;
+}
+
+// In-process only: the failed read is an injected failure.
 TEST_F(EncoderDialogTest, FailedReadLeavesTheFieldAsItWas)
 {
     click("IDC_DAQ_Encoder");
@@ -133,6 +157,7 @@ TEST_F(EncoderDialogTest, FailedReadLeavesTheFieldAsItWas)
     ASSERT_TRUE(pumpUntil([&] { return text("IDC_ENC_ACT_CNT") == "2000"; }));
 }
 
+// In-process only: the refused starts are injected failures.
 TEST_F(EncoderDialogTest, FailedNetworkStartIsReportedAndLeavesThePanelClosed)
 {
     const struct {

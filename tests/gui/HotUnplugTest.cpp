@@ -77,6 +77,27 @@ TEST_F(HotUnplugTest, EachNonModalWindowCloses)
     }
 }
 
+// With the device operation task exchanging process data and an axis jogging, a module that
+// goes away ends it all the same way: the panel closes, the message shows, the polls stop.
+TEST_F(HotUnplugTest, ModuleGoneWhileAnAxisJogsClosesTheMotionPanel)
+{
+    selectSlave(2, kProductQX3145);
+    click("IDC_DAQ_Motor");
+    ASSERT_TRUE(main().dialog(DialogId::Motion).isOpen());
+    click("IDC_Motion_ServoOn");
+    g_signal_emit_by_name(widget<Gtk::Button>("IDC_Motion_JogP")->gobj(), "pressed");
+    ASSERT_TRUE(runNetworkUntil([] { return widget<Gtk::Entry>("IDC_Motion_ActVel")->get_text() == "51200"; }, 3000))
+        << "the axis did not reach its jog velocity";
+    EXPECT_EQ(calls("KDX_MC_AxisMoveVel"), std::vector<std::string>{"KDX_MC_AxisMoveVel(2, 0, 51200, 512000, 512000) = 0"});
+
+    unplugAndExpectConnect();
+    EXPECT_FALSE(main().dialog(DialogId::Motion).isOpen());
+    expectTheMessage();
+    sim().clearLog();
+    pump(300);
+    EXPECT_TRUE(calls("KDX_MC_GetAxisActualPos").empty()) << "the closed panel still polls";
+}
+
 TEST_F(HotUnplugTest, CompareArrayWindowClosesWithItsPanel)
 {
     selectSlave(4, kProductQX3257);

@@ -3,6 +3,7 @@
 #include "StSlaveIdentify.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -14,6 +15,16 @@ const char* const kAxesOnTheLimit = R"xml(<SimNetwork>
   <Adapter name="Bench">
     <Slave model="QX-3110"><Axis index="0" negativeLimit="0" homeSwitch="-100"/></Slave>
     <Slave model="QX-3145"><Axis index="0" negativeLimit="0" homeSwitch="-100"/></Slave>
+  </Adapter>
+</SimNetwork>)xml";
+
+// A stepper and a CiA 402 module whose axis X has its limit switches 5000 steps below and
+// 25000 steps above the start.
+const char* const kAxesBetweenLimits = R"xml(<SimNetwork>
+  <Adapter name="Virtual adapter (no link)"/>
+  <Adapter name="Bench">
+    <Slave model="QX-3110"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
+    <Slave model="QX-3145"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
   </Adapter>
 </SimNetwork>)xml";
 
@@ -70,6 +81,25 @@ protected:
     static void emit(const char* buttonId, const char* signal)
     {
         g_signal_emit_by_name(widget<Gtk::Button>(buttonId)->gobj(), signal);
+    }
+
+    // Runs the check on axis X of each module of kAxesBetweenLimits, its panel open and its
+    // drive switched on, recording the message boxes from then on.
+    void onEachModuleBetweenLimits(const std::function<void(uint32_t position, MessageBoxRecorder& boxes)>& check)
+    {
+        const struct {
+            uint32_t position;
+            uint32_t product;
+        } modules[] = {{0, kProductQX3110}, {1, kProductQX3145}};
+        ASSERT_TRUE(sim().loadNetwork(kAxesBetweenLimits));
+        for (const auto& m : modules) {
+            SCOPED_TRACE(m.product);
+            open(m.position, m.product);
+            MessageBoxRecorder boxes;
+            click("IDC_Motion_ServoOn");
+            check(m.position, boxes);
+            panel().close();
+        }
     }
 };
 
@@ -256,7 +286,15 @@ TEST_F(MotionDialogTest, PollReadsTheSelectedAxisInOrder)
     EXPECT_EQ(text("IDC_Motion_ActPos"), "0");
     EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
     EXPECT_EQ(text("IDC_Motion_Status"), "Disabled");
+}
 
+// In-process only: a failed state read is an injected failure.
+TEST_F(MotionDialogTest, FailedStateReadShowsNothingUntilTheNextPoll)
+{
+    open(1, kProductQX3140);
+    widget<Gtk::ComboBoxText>("IDC_Motion_AxisNo")->set_active(3);
+    waitForPoll();
+    ASSERT_EQ(text("IDC_Motion_Status"), "Disabled");
     sim().failNext("KDX_MC_GetAxisState", 1, -7);
     waitForPoll();
     EXPECT_EQ(text("IDC_Motion_Status"), "") << "a failed read shows nothing rather than a stale state";
@@ -322,6 +360,7 @@ TEST_F(MotionDialogTest, ReopeningKeepsEntriesAndLedsAndReturnsToAxisX)
     EXPECT_LE(calls("KDX_MC_GetAxisDI").size(), 5u) << "and still polls once per 100 ms";
 }
 
+// In-process only: the refused start is an injected failure.
 TEST_F(MotionDialogTest, FailedNetworkStartShowsMotorAndLeavesThePanelClosed)
 {
     selectSlave(0, kProductQX3110);
@@ -369,6 +408,65 @@ TEST_F(MotionDialogTest, AbsoluteMoveArrivesOnThePoll)
     EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledoff_.png");
     EXPECT_EQ(ledFile("IDC_Motion_Led_Ready"), "icon/ledon_.png");
     EXPECT_TRUE(boxes.messages().empty());
+}
+
+// Jogging onto the positive limit switch stops the axis in ErrorStop with its LEDs lit; after
+// the error is cleared it jogs off the switch again.
+TEST_F(MotionDialogTest, JogOntoTheLimitSwitchLightsItsLedsUntilTheAxisLeavesIt)
+{
+    onEachModuleBetweenLimits([&](uint32_t position, MessageBoxRecorder& boxes) {
+        emit("IDC_Motion_JogP", "pressed");
+        ASSERT_TRUE(runNetworkUntil([&] { return text("IDC_Motion_Status") == "ErrorStop"; }, 3000))
+            << "the axis did not stop on the switch: " << text("IDC_Motion_Status") << " at "
+            << text("IDC_Motion_ActPos");
+        EXPECT_GE(std::stol(text("IDC_Motion_ActPos")), 25000);
+        EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
+        EXPECT_EQ(panel().LedState, (DiLedStates{0, 0, 1, 0, 1})) << "error and positive limit";
+        EXPECT_EQ(ledFile("IDC_Motion_Led_POT"), "icon/ledon_.png");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Error"), "icon/ledon_.png");
+        emit("IDC_Motion_JogP", "released");
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Motor: KDXM_ERR_QX3X_AXIS_ERROR"}) << "no stop in ErrorStop";
+
+        click("IDC_Motion_ClrErr");
+        EXPECT_EQ(calls("KDX_MC_ResetAxisError").back(), "KDX_MC_ResetAxisError(" + std::to_string(position) + ", 0) = 0");
+        emit("IDC_Motion_JogN", "pressed");
+        ASSERT_TRUE(runNetworkUntil([&] { return ledFile("IDC_Motion_Led_POT") == "icon/ledoff_.png"; }, 3000))
+            << "the axis did not leave the switch: " << text("IDC_Motion_Status");
+        EXPECT_EQ(text("IDC_Motion_Status"), "ContMotion");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Error"), "icon/ledoff_.png");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledon_.png");
+        emit("IDC_Motion_JogN", "released");
+        EXPECT_EQ(boxes.messages().size(), 1u);
+    });
+}
+
+// Homing on the negative limit switch (method 17, the panel's default) from where a move left
+// the axis: it passes through Homing and stands still where the counter's new zero is.
+TEST_F(MotionDialogTest, HomingOnTheLimitSwitchEndsStandingAtZero)
+{
+    onEachModuleBetweenLimits([&](uint32_t position, MessageBoxRecorder& boxes) {
+        type("IDC_Motion_Pos", "20000");
+        click("IDC_Motion_MoveAbs");
+        ASSERT_TRUE(runNetworkUntil(
+            [&] { return text("IDC_Motion_Status") == "StandStill" && text("IDC_Motion_ActPos") == "20000"; }, 3000))
+            << "the move did not arrive: " << text("IDC_Motion_Status") << " at " << text("IDC_Motion_ActPos");
+
+        click("IDC_Motion_Home");
+        EXPECT_EQ(lastCall("KDX_MC_AxisHomeStart"), "KDX_MC_AxisHomeStart(" + std::to_string(position) +
+                                                        ", 0, 17, 51200, 5120, 512000, 512000, 0, 0, 0)");
+        bool sawHoming = false;
+        ASSERT_TRUE(runNetworkUntil(
+            [&] {
+                sawHoming = sawHoming || text("IDC_Motion_Status") == "Homing";
+                return text("IDC_Motion_Status") == "StandStill" && text("IDC_Motion_ActPos") == "0";
+            },
+            5000))
+            << "homing did not end: " << text("IDC_Motion_Status") << " at " << text("IDC_Motion_ActPos");
+        EXPECT_TRUE(sawHoming);
+        EXPECT_EQ(text("IDC_Motion_ActVel"), "0");
+        EXPECT_EQ(ledFile("IDC_Motion_Led_Busy"), "icon/ledoff_.png");
+        EXPECT_TRUE(boxes.messages().empty());
+    });
 }
 
 } // namespace

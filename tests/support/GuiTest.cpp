@@ -260,6 +260,16 @@ void AppTest::TearDown()
     pump(10);
 }
 
+bool AppTest::runNetworkUntil(const std::function<bool()>& condition, int limitMs)
+{
+    constexpr int kStepMs = 100;
+    for (int ran = 0;; ran += kStepMs) {
+        if (pumpUntil(condition, kStepMs)) return true;
+        if (ran >= limitMs) return false;
+        sim().advance(kStepMs);
+    }
+}
+
 void AppTest::selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter)
 {
     ASSERT_EQ(selectSlaveOf(position, productCode, adapter), 0);

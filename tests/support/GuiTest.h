@@ -142,6 +142,10 @@ protected:
     void selectSlave(uint32_t position, uint32_t productCode, uint16_t adapter = 1);
     // Lines of the call log that name this function.
     std::vector<std::string> calls(const std::string& function) { return sim().calls(function); }
+    // Lets the network's time run in steps of 100 ms, pumping the main loop, until the
+    // condition holds (false when limitMs of network time passed first): virtual time
+    // in-process, real time over the wire, so one wait serves both.
+    bool runNetworkUntil(const std::function<bool()>& condition, int limitMs);
     // Puts this text in place of the built dictionary file, or removes the file (nullptr);
     // the built file is back after the test.
     void useDictionary(const char* text);
