@@ -6,7 +6,9 @@
 //   - with SCHED_FIFO for the master and the modules' program (priority 40), which stands in
 //     for slave controllers that answer within microseconds whatever else the machine does;
 //   - with 1 % of the frames dropped each way (nftables ingress rules on both ends): the
-//     cycles lost, whether the task kept running (a lost cycle is no error), and the periods.
+//     cycles lost, whether the task kept running (a lost cycle is no error), and the periods;
+//   - first, as the machine's floor, a bare thread that only sleeps to each 1 ms deadline on
+//     the same clock: no task can keep its periods better than the timer wakes it.
 // The master is built from its static libraries, so that the task's own period figures can be
 // read; what the device library adds around them is the call log and the C interface.
 //
@@ -113,6 +115,34 @@ Run runTask(int priority, int seconds)
     return run;
 }
 
+// The periods of a thread that does nothing but sleep to the next 1 ms deadline, as the task
+// does between its exchanges.
+Run runBareTimer(int seconds)
+{
+    Run run;
+    run.started = true;
+    SystemClock clock;
+    const CpuSeconds cpuBefore = processCpu();
+    const int64_t begin = clock.nowUs();
+    int64_t next = begin;
+    int64_t previousStart = -1;
+    while (clock.nowUs() - begin < int64_t{seconds} * 1000000) {
+        const int64_t start = clock.nowUs();
+        if (previousStart >= 0) run.deviationsUs.push_back(std::abs(start - previousStart - kCycleUs));
+        previousStart = start;
+        next += kCycleUs;
+        const int64_t now = clock.nowUs();
+        if (next > now) clock.sleepUs(next - now);
+    }
+    const CpuSeconds cpuAfter = processCpu();
+    const double wall = static_cast<double>(clock.nowUs() - begin) / 1e6;
+    run.cycles = run.deviationsUs.size();
+    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
+    run.stillRunning = true;
+    return run;
+}
+
 void report(const std::string& what, const Run& run)
 {
     if (!run.started) {
@@ -167,6 +197,7 @@ bool dropOnePercent()
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    report("bare 1 ms sleep loop, the machine's floor", runBareTimer(seconds));
     report("cyclic task 1 ms, ordinary priority", runTask(0, seconds));
     report("cyclic task 1 ms, SCHED_FIFO 50", runTask(kFifoPriority, seconds));
     setModulesPriority(kModulesFifoPriority);
