@@ -1,11 +1,21 @@
 // Small measuring tools the benchmark programs share.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 double median(std::vector<double> values);
+
+// The value at that share of the sorted values (0.5 the median, 1 the largest); values must
+// not be empty.
+template <typename T>
+T percentile(std::vector<T> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
 
 // Wall-clock milliseconds since construction.
 class Stopwatch {

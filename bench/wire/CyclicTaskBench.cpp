@@ -14,6 +14,7 @@
 //
 // Usage: with-virtual-wire.sh cyclic_task_bench [seconds]   (as root, for the rules and FIFO)
 #include "BenchResult.h"
+#include "BenchTools.h"
 #include "Clock.h"
 #include "EcatMaster.h"
 #include "KdxResult.h"
@@ -54,13 +55,6 @@ CpuSeconds processCpu()
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-}
-
-int64_t percentile(std::vector<int64_t> values, double share)
-{
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
 }
 
 struct Run {
@@ -149,10 +143,10 @@ void report(const std::string& what, const Run& run)
         printResult({what, "did not start", "", "", "", "", false});
         return;
     }
-    const int64_t median = percentile(run.deviationsUs, 0.5);
-    const int64_t p99 = percentile(run.deviationsUs, 0.99);
-    const int64_t most =
-        run.deviationsUs.empty() ? -1 : *std::max_element(run.deviationsUs.begin(), run.deviationsUs.end());
+    const bool none = run.deviationsUs.empty();
+    const int64_t median = none ? -1 : percentile(run.deviationsUs, 0.5);
+    const int64_t p99 = none ? -1 : percentile(run.deviationsUs, 0.99);
+    const int64_t most = none ? -1 : percentile(run.deviationsUs, 1.0);
     std::fprintf(
         stderr,
         "%s: %llu cycles, %llu lost, deviation median %lld us, p99 %lld us, max %lld us, CPU %.2f %% (user %.2f %%)\n",

@@ -18,7 +18,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,12 +37,6 @@ constexpr double kRoundTripTargetMs = 0.5;
 constexpr size_t kImageBytes = 1 << 20;
 constexpr double kFoeTargetMiBs = 2.0;
 constexpr int kLossPercent = 1;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(std::ceil(fraction * values.size())) - 1)];
-}
 
 // Each upload of the drive's target position timed on its own.
 std::vector<double> roundTrips(TamselKordaxLib& library)

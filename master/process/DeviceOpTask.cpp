@@ -59,12 +59,6 @@ void DeviceOpTask::stop()
     running_ = false;
 }
 
-std::string DeviceOpTask::endReason() const
-{
-    const std::lock_guard<std::mutex> lock(figuresMutex_);
-    return endReason_;
-}
-
 CycleTimes DeviceOpTask::cycleTimes() const
 {
     const std::lock_guard<std::mutex> lock(figuresMutex_);
@@ -78,11 +72,9 @@ void DeviceOpTask::loop(int realtimePriority)
     int64_t previousStart = -1;
     while (!stopRequested_ && running_) {
         const int64_t start = clock_.nowUs();
-        {
+        if (recording_ && previousStart >= 0) {
             const std::lock_guard<std::mutex> lock(figuresMutex_);
-            ++times_.cycles;
-            if (recording_ && previousStart >= 0)
-                times_.deviationsUs.push_back(std::abs(start - previousStart - cycleUs_));
+            times_.deviationsUs.push_back(std::abs(start - previousStart - cycleUs_));
         }
         previousStart = start;
         runCycle();
@@ -148,8 +140,6 @@ void DeviceOpTask::end(const std::string& reason)
 {
     running_ = false;
     std::fprintf(stderr, "KordaxMotion: the device operation task ends: %s\n", reason.c_str());
-    const std::lock_guard<std::mutex> lock(figuresMutex_);
-    endReason_ = reason;
 }
 
 bool DeviceOpTask::withSlave(uint32_t position, const std::function<void(SlaveCycle&, SlaveProcessData&)>& work)

@@ -35,9 +35,8 @@ enum class CycleOutcome {
     Lost,       // it did not come back in time
 };
 
-// Period figures of the cycles since the task started, for the benchmarks.
+// Period figures of the cycles since recording began, for the benchmarks.
 struct CycleTimes {
-    uint64_t cycles = 0;
     std::vector<int64_t> deviationsUs; // |period - cycle| of each cycle after the first
 };
 
@@ -58,8 +57,6 @@ public:
     void stop();
     // False once stopped or ended by itself.
     bool running() const { return running_; }
-    // Why the task ended by itself; empty otherwise.
-    std::string endReason() const;
 
     // Waits until a cycle has exchanged the image with the full working counter; false when
     // none did within limitMs or the task ended.
@@ -98,7 +95,6 @@ private:
     int lostCycles_ = 0;                 // in a row
     std::atomic<uint64_t> exchanges_{0}; // cycles with the full working counter
     mutable std::mutex figuresMutex_;
-    std::string endReason_;
     std::atomic<bool> recording_{false};
     CycleTimes times_;
 };
