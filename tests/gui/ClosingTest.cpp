@@ -2,16 +2,15 @@
 // window is destroyed, its destroy handler ends the main loop, no library call follows and
 // the exit status is 0. The utility runs in its own process, as a user starts it, and is
 // closed as a window manager closes a window.
+#include "ModulesProcess.h"
 #include "UtilityRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 // Last: X defines names such as None that other headers use.
@@ -56,12 +55,11 @@ bool onScreen(Window window)
 // The process's top-level window of that title once it is on screen; 0 when none comes in time.
 Window windowOf(pid_t pid, const std::string& title, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
+    Window found = 0;
+    holdsWithin(timeoutMs, [&] {
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        Window found = 0;
         // Other test processes' windows may go away while they are looked at: their
         // BadWindow errors are no fault of this program.
         GdkDisplay* gdkDisplay = gdk_display_get_default();
@@ -73,10 +71,9 @@ Window windowOf(pid_t pid, const std::string& title, int timeoutMs)
             if (children) XFree(children);
         }
         gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+        return found != 0;
+    });
+    return found;
 }
 
 // What a window manager sends when the user clicks a window's close button.
@@ -123,9 +120,7 @@ TEST(Closing, MainWindowsCloseButtonEndsTheProgramWithoutAnotherLibraryCall)
     closeAsTheWindowManagerDoes(connect);
     const Window mainWindow = windowOf(run.pid(), "EtherCAT Utility", 5000);
     ASSERT_NE(mainWindow, 0u);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (masterStateQueries(lines(log)) < 3 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holdsWithin(10000, [&] { return masterStateQueries(lines(log)) >= 3; });
     ASSERT_GE(masterStateQueries(lines(log)), 3u) << "the link watch does not run";
 
     const size_t callsBefore = lines(log).size();

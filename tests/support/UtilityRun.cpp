@@ -1,17 +1,16 @@
 #include "UtilityRun.h"
 
 #include "GuiProcess.h"
+#include "ModulesProcess.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -89,12 +88,7 @@ bool UtilityRun::running()
 
 bool UtilityRun::waitForExit(int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (running()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return holdsWithin(timeoutMs, [this] { return !running(); });
 }
 
 bool UtilityRun::runToEnd(int timeoutMs) { return start() && waitForExit(timeoutMs); }
