@@ -16,6 +16,7 @@
 #include "BenchResult.h"
 #include "BenchTools.h"
 #include "Clock.h"
+#include "CycleSchedule.h"
 #include "EcatMaster.h"
 #include "KdxResult.h"
 #include "ProcessDataStart.h"
@@ -109,8 +110,8 @@ Run runTask(int priority, int seconds)
     return run;
 }
 
-// The periods of a thread that does nothing but sleep to the next 1 ms deadline, as the task
-// does between its exchanges.
+// The periods of a thread that does nothing but sleep to the next 1 ms deadline, on the task's
+// schedule, as the task does between its exchanges.
 Run runBareTimer(int seconds)
 {
     Run run;
@@ -118,13 +119,13 @@ Run runBareTimer(int seconds)
     SystemClock clock;
     const CpuSeconds cpuBefore = processCpu();
     const int64_t begin = clock.nowUs();
-    int64_t next = begin;
+    CycleSchedule schedule(begin, kCycleUs);
     int64_t previousStart = -1;
     while (clock.nowUs() - begin < int64_t{seconds} * 1000000) {
         const int64_t start = clock.nowUs();
+        const int64_t next = schedule.started(start);
         if (previousStart >= 0) run.deviationsUs.push_back(std::abs(start - previousStart - kCycleUs));
         previousStart = start;
-        next += kCycleUs;
         const int64_t now = clock.nowUs();
         if (next > now) clock.sleepUs(next - now);
     }

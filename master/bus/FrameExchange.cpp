@@ -20,8 +20,6 @@ bool answers(const std::vector<Datagram>& reply, const std::vector<Datagram>& re
     return true;
 }
 
-int receiveTimeoutMs(int64_t leftUs) { return static_cast<int>(std::max<int64_t>((leftUs + 999) / 1000, 0)); }
-
 } // namespace
 
 bool FrameExchange::exchange(std::vector<Datagram>& datagrams, int* sends)
@@ -93,7 +91,7 @@ bool FrameExchange::awaitReply(Waiting& waiting, int64_t deadlineUs)
         }
         receiving_ = true;
         lock.unlock();
-        const bool received = port_.receive(frame, receiveTimeoutMs(left));
+        const bool received = port_.receive(frame, left);
         lock.lock();
         receiving_ = false;
         delivered_.notify_all();

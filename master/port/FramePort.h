@@ -12,8 +12,9 @@ public:
     virtual ~FramePort() = default;
     // Hands a whole frame (from the destination address on) to the adapter.
     virtual bool send(const std::vector<uint8_t>& frame) = 0;
-    // Waits up to timeoutMs for a frame that arrives; false when none did.
-    virtual bool receive(std::vector<uint8_t>& frame, int timeoutMs) = 0;
+    // Waits up to timeoutUs for a frame that arrives; false when none did. In microseconds,
+    // because the cyclic frame may wait only part of a millisecond cycle.
+    virtual bool receive(std::vector<uint8_t>& frame, int64_t timeoutUs) = 0;
     // Whether the adapter sees a link partner; frames sent without one are lost.
     virtual bool linkUp() = 0;
 };

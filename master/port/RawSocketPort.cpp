@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,10 +52,12 @@ bool RawSocketPort::send(const std::vector<uint8_t>& frame)
     return ::send(fd_, frame.data(), frame.size(), 0) == static_cast<ssize_t>(frame.size());
 }
 
-bool RawSocketPort::receive(std::vector<uint8_t>& frame, int timeoutMs)
+bool RawSocketPort::receive(std::vector<uint8_t>& frame, int64_t timeoutUs)
 {
     pollfd waiting{fd_, POLLIN, 0};
-    if (::poll(&waiting, 1, timeoutMs) <= 0) return false;
+    const int64_t waitUs = std::max<int64_t>(timeoutUs, 0);
+    const timespec limit{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
+    if (::ppoll(&waiting, 1, &limit, nullptr) <= 0) return false;
     frame.resize(ecat::kMaximumFrameSize);
     const ssize_t size = ::recv(fd_, frame.data(), frame.size(), MSG_DONTWAIT);
     if (size < 0) return false;

@@ -16,7 +16,7 @@ public:
     ~RawSocketPort() override;
 
     bool send(const std::vector<uint8_t>& frame) override;
-    bool receive(std::vector<uint8_t>& frame, int timeoutMs) override;
+    bool receive(std::vector<uint8_t>& frame, int64_t timeoutUs) override;
     bool linkUp() override;
 
 private:

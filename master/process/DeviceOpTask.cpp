@@ -1,5 +1,7 @@
 #include "DeviceOpTask.h"
 
+#include "CycleSchedule.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -68,19 +70,18 @@ CycleTimes DeviceOpTask::cycleTimes() const
 void DeviceOpTask::loop(int realtimePriority)
 {
     wakeOnTime(realtimePriority);
-    int64_t next = clock_.nowUs();
+    CycleSchedule schedule(clock_.nowUs(), cycleUs_);
     int64_t previousStart = -1;
     while (!stopRequested_ && running_) {
         const int64_t start = clock_.nowUs();
+        const int64_t next = schedule.started(start);
         if (recording_ && previousStart >= 0) {
             const std::lock_guard<std::mutex> lock(figuresMutex_);
             times_.deviationsUs.push_back(std::abs(start - previousStart - cycleUs_));
         }
         previousStart = start;
         runCycle();
-        next += cycleUs_;
         const int64_t now = clock_.nowUs();
-        if (now - next > cycleUs_) next = now; // fell behind by more than a cycle: start afresh
         if (next > now) clock_.sleepUs(next - now);
     }
 }

@@ -72,7 +72,7 @@ bool LinkPort::send(const std::vector<uint8_t>& frame)
     return true;
 }
 
-bool LinkPort::receive(std::vector<uint8_t>& frame, int)
+bool LinkPort::receive(std::vector<uint8_t>& frame, int64_t)
 {
     if (replies_.empty()) return false;
     frame = replies_.front();

@@ -46,7 +46,7 @@ public:
     explicit LinkPort(EscChain& chain) : chain_(chain) {}
 
     bool send(const std::vector<uint8_t>& frame) override;
-    bool receive(std::vector<uint8_t>& frame, int timeoutMs) override;
+    bool receive(std::vector<uint8_t>& frame, int64_t timeoutUs) override;
     bool linkUp() override { return cableIn; }
 
     // Decide by the number of the frame sent (from 1) whether it, or its reply, is lost.
