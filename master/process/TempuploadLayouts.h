@@ -29,5 +29,6 @@ struct PlannedLayout {
 };
 
 // The layouts by product code; false with the reason when the file cannot be read or holds a
-// number that does not read as one.
+// number that does not read as one or is out of range (a PDO or entry index beyond 0xFFFF,
+// more than 254 PDOs or entries in a list).
 bool readTempupload(const std::string& path, std::map<uint32_t, PlannedLayout>& layouts, std::string& error);
