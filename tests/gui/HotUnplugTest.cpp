@@ -69,8 +69,7 @@ TEST_F(HotUnplugTest, EachNonModalWindowCloses)
         sim().loadNetwork(kSixModels);
         selectSlave(static_cast<uint32_t>(StSlaveIdentify().rowOf(w.product)), w.product);
         click(w.button);
-        pump(150);
-        ASSERT_TRUE(main().dialog(w.id).isOpen());
+        ASSERT_TRUE(pumpUntil([&] { return main().dialog(w.id).isOpen(); }));
         unplugAndExpectConnect();
         EXPECT_FALSE(main().dialog(w.id).isOpen());
         expectTheMessage();
@@ -103,8 +102,7 @@ TEST_F(HotUnplugTest, CompareArrayWindowClosesWithItsPanel)
     selectSlave(4, kProductQX3257);
     click("IDC_DAQ_Encoder");
     click("IDC_ENC57_ARRAY_SETTING");
-    pump(150);
-    ASSERT_TRUE(main()._Encoder57Dlg->arrayDialog().isOpen());
+    ASSERT_TRUE(pumpUntil([&] { return main()._Encoder57Dlg->arrayDialog().isOpen(); }));
     unplugAndExpectConnect();
     EXPECT_FALSE(main()._Encoder57Dlg->arrayDialog().isOpen());
     EXPECT_FALSE(main().dialog(DialogId::Encoder57).isOpen());
@@ -115,7 +113,7 @@ TEST_F(HotUnplugTest, RunningValueEntryDialogIsCancelled)
 {
     selectSlave(0, kProductQX3110);
     click("IDC_DAQ_SdoList");
-    pump(150);
+    ASSERT_TRUE(pumpUntil([&] { return main().dialog(DialogId::SdoList).isOpen(); }));
     const auto connect = leaveConnectWhenItOpens();
     ModalAction unplug("Set Value", [&](Gtk::Window&) { sim().loadNetwork(kFiveModels); });
     const auto [response, value, width] =
@@ -132,8 +130,8 @@ TEST_F(HotUnplugTest, RunningArrayValueDialogIsCancelled)
     selectSlave(4, kProductQX3257);
     click("IDC_DAQ_Encoder");
     click("IDC_ENC57_ARRAY_SETTING");
-    pump(150);
     CEnc57ArrayDlg& arrays = main()._Encoder57Dlg->arrayDialog();
+    ASSERT_TRUE(pumpUntil([&] { return arrays.isOpen(); }));
     const auto connect = leaveConnectWhenItOpens();
     ModalAction unplug("Set Value", [&](Gtk::Window&) { sim().loadNetwork(kFiveModels); });
     const auto [response, value, check] =
@@ -176,9 +174,8 @@ TEST_F(HotUnplugTest, ValueDialogsAreOffTheScreenBeforeTheMessageAndWriteNothing
          [this] {
              selectSlave(0, kProductQX3110);
              click("IDC_DAQ_SdoList");
-             pump(150);
+             ASSERT_TRUE(pumpUntil([] { return !topRowWithText("IDC_Sdo_List", "8050").empty(); }));
              const Gtk::TreePath jogVelocity = topRowWithText("IDC_Sdo_List", "8050");
-             ASSERT_FALSE(jogVelocity.empty());
              activateRow("IDC_Sdo_List_VIEW", jogVelocity);
          },
          "IDD_Sdo_SetValue_DIALOG", "IDC_Sdo_S_EDIT_Dec"},
@@ -187,7 +184,7 @@ TEST_F(HotUnplugTest, ValueDialogsAreOffTheScreenBeforeTheMessageAndWriteNothing
              selectSlave(4, kProductQX3257);
              click("IDC_DAQ_Encoder");
              click("IDC_ENC57_ARRAY_SETTING");
-             pump(150);
+             ASSERT_TRUE(pumpUntil([this] { return main()._Encoder57Dlg->arrayDialog().isOpen(); }));
              activateRow("IDC_ENC57_ARRAY_List_VIEW", Gtk::TreePath("0"));
          },
          "IDD_ENC57_ARRAY_PARAM_DIALOG", "IDC_ENC57_ARRAY_POS"},
