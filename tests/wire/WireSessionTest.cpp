@@ -4,6 +4,7 @@
 // modules' EEPROM stores and their real waits, firmware downloads, and what Wireshark's
 // dissector makes of the frames, mailboxes included.
 #include "KdxResult.h"
+#include "ModulesProcess.h"
 #include "StoreSequence.h"
 #include "WireLibrary.h"
 
@@ -57,17 +58,6 @@ std::string shell(const std::string& command)
 
 bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
-// Waits up to limitMs for the condition, checking every 20 ms.
-template <typename Condition>
-bool within(int limitMs, Condition condition)
-{
-    for (int waited = 0; waited <= limitMs; waited += 20) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 struct MasterReading {
     uint32_t link = 0xDEAD, slaves = 0xDEAD, alState = 0xDEAD, workingCounter = 0xDEAD;
 };
@@ -118,14 +108,15 @@ protected:
     {
         const pid_t old = modulesPid();
         ASSERT_EQ(::kill(old, SIGTERM), 0);
-        ASSERT_TRUE(within(3000, [&] { return !alive(old); })) << "SIGTERM ends the modules' program";
+        ASSERT_TRUE(holdsWithin(3000, [&] { return !alive(old); })) << "SIGTERM ends the modules' program";
         const std::string log = environment("KDX_WIRE_MODULES_LOG");
         EXPECT_NE(fileText(log).find("ecat-virtual-modules: stopped"), std::string::npos);
         const size_t startsBefore = count(fileText(log), " on ecs0");
         std::system(("cd '" + folder_ + "' && " ECAT_RUN_DIR "/ecat-virtual-modules --interface ecs0 >>'" + log +
                      "' 2>&1 & echo $! >'" + pidFile_ + "'")
                         .c_str());
-        ASSERT_TRUE(within(3000, [&] { return count(fileText(log), " on ecs0") > startsBefore; })) << fileText(log);
+        ASSERT_TRUE(holdsWithin(3000, [&] { return count(fileText(log), " on ecs0") > startsBefore; }))
+            << fileText(log);
     }
 
     // Starts tshark on the master's end; it captures once a frame shows.
@@ -137,11 +128,11 @@ protected:
         fs::remove(capture_);
         tshark_ = static_cast<pid_t>(std::stol(shell("tshark -i ecm0 -w '" + capture_ + "' -P -l >'" + shown_ +
                                                      "' 2>'" + errors_ + "' </dev/null & echo $!")));
-        ASSERT_TRUE(within(10000,
-                           [&] {
-                               masterState();
-                               return !fileText(shown_).empty();
-                           }))
+        ASSERT_TRUE(holdsWithin(10000,
+                                [&] {
+                                    masterState();
+                                    return !fileText(shown_).empty();
+                                }))
             << "tshark does not capture: " << fileText(errors_);
     }
 
@@ -151,7 +142,7 @@ protected:
     {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         ::kill(tshark_, SIGINT);
-        ASSERT_TRUE(within(10000, [&] { return !alive(tshark_); }));
+        ASSERT_TRUE(holdsWithin(10000, [&] { return !alive(tshark_); }));
         EXPECT_EQ(shell("tshark -r '" + capture_ + "' -Y '_ws.malformed || _ws.expert' 2>/dev/null"), "")
             << "no malformed packet and no expert item";
     }
@@ -247,18 +238,18 @@ TEST_F(WireSession, UnpluggedModuleAndPulledCableShowInTheMasterState)
     ASSERT_EQ(init(), 6u);
     writeSimnet(R"(<SimNetwork><Adapter/><Adapter><Slave model="QX-3110"/><Slave model="QX-3140"/>
         <Slave model="QX-3145"/><Slave model="QX-3300"/><Slave model="QX-3148"/></Adapter></SimNetwork>)");
-    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 5; })) << "a module unplugged";
+    EXPECT_TRUE(holdsWithin(2000, [] { return masterState().slaves == 5; })) << "a module unplugged";
 
     ASSERT_EQ(std::system("ip link set ecs0 down"), 0);
-    EXPECT_TRUE(within(2000, [] { return masterState().link == 0; })) << "the cable pulled";
+    EXPECT_TRUE(holdsWithin(2000, [] { return masterState().link == 0; })) << "the cable pulled";
     const MasterReading pulled = masterState();
     EXPECT_EQ(pulled.slaves, 0u);
     EXPECT_EQ(pulled.alState, 0u);
 
     ASSERT_EQ(std::system("ip link set ecs0 up"), 0);
-    EXPECT_TRUE(within(3000, [] { return masterState().slaves == 5; })) << "the cable back in";
+    EXPECT_TRUE(holdsWithin(3000, [] { return masterState().slaves == 5; })) << "the cable back in";
     removeSimnet();
-    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 6; }));
+    EXPECT_TRUE(holdsWithin(2000, [] { return masterState().slaves == 6; }));
     EXPECT_EQ(init(), 6u);
 }
 
@@ -581,7 +572,7 @@ TEST_F(WireSession, ModuleRemovedWhileTheTaskRunsEndsItAndTheCountChanges)
     // The last one: the others keep their places (a module that moves up is another one).
     writeSimnet(R"(<SimNetwork><Adapter/><Adapter><Slave model="QX-3110"/><Slave model="QX-3140"/>
         <Slave model="QX-3145"/><Slave model="QX-3300"/><Slave model="QX-3257"/></Adapter></SimNetwork>)");
-    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 5; })) << "what the link watch compares";
+    EXPECT_TRUE(holdsWithin(2000, [] { return masterState().slaves == 5; })) << "what the link watch compares";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_NE(reported.find("the device operation task ends: the working counter was 15 of 18 for 10 cycles"),
@@ -590,7 +581,7 @@ TEST_F(WireSession, ModuleRemovedWhileTheTaskRunsEndsItAndTheCountChanges)
     EXPECT_EQ(masterState().workingCounter, 5u) << "the task no longer counts";
     ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
     removeSimnet();
-    EXPECT_TRUE(within(2000, [] { return masterState().slaves == 6; }));
+    EXPECT_TRUE(holdsWithin(2000, [] { return masterState().slaves == 6; }));
 }
 
 TEST_F(WireSession, AxisMovesThroughTheTaskAndTheMasterFollowsTheModule)
@@ -603,13 +594,13 @@ TEST_F(WireSession, AxisMovesThroughTheTaskAndTheMasterFollowsTheModule)
         return now;
     };
     ASSERT_EQ(KDX_MC_SetAxisServoON(2, 0, 1), kKdxOk);
-    ASSERT_TRUE(within(1000, [&] { return state() == MC_AS_STANDSTILL; }));
+    ASSERT_TRUE(holdsWithin(1000, [&] { return state() == MC_AS_STANDSTILL; }));
     int32_t start = 0;
     ASSERT_EQ(KDX_MC_GetAxisActualPos(2, 0, &start), kKdxOk);
     // 100,000 steps at 50,000 steps/s: about 2 s, 50 steps a cycle.
     ASSERT_EQ(KDX_MC_AxisMoveRel(2, 0, 50000, 1000000, 1000000, 100000), kKdxOk);
     std::vector<int32_t> gaps;
-    const bool arrived = within(5000, [&] {
+    const bool arrived = holdsWithin(5000, [&] {
         int32_t master = 0;
         uint32_t module = 0, abortCode = 0;
         EXPECT_EQ(KDX_MC_GetAxisActualPos(2, 0, &master), kKdxOk);
