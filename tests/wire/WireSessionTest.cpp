@@ -522,9 +522,6 @@ TEST_F(WireSession, CaptureDecodesCleanlyAndShowsWhatTheMasterExpected)
     EXPECT_EQ(stations, (std::set<long>{0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006})) << fields;
 }
 
-} // namespace
-
-
 TEST_F(WireSession, CyclicSessionExchangesEveryCycleWhileSdoTransfersGoOn)
 {
     ASSERT_EQ(init(), 6u);
@@ -620,3 +617,5 @@ TEST_F(WireSession, AxisMovesThroughTheTaskAndTheMasterFollowsTheModule)
     EXPECT_LE(gaps[gaps.size() / 2], 100) << "steps the master was behind; at most " << gaps.back();
     ASSERT_EQ(KDX_StopDeviceOpTask(0), kKdxOk);
 }
+
+} // namespace

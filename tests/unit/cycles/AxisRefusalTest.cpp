@@ -189,10 +189,6 @@ TEST(AxisRefusals, DriveHomesOnItsHomeSwitch)
     EXPECT_EQ(axis.inputs(), 1u << AxisInputBit::kHomeSwitch | 1u << AxisInputBit::kReady);
 }
 
-} // namespace
-
-namespace {
-
 TEST(AxisRefusals, DriveHomingOntoAnotherSwitchEndsInErrorStop)
 {
     SlaveDescription description = defaultSlave(kDrive);

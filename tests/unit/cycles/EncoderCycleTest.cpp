@@ -130,7 +130,7 @@ TEST(EncoderCompare, EquidistantPositionsFollowTheCount)
         ModuleOnCycle encoder(description);
         encoder.run(100);
         int32_t now = 0;
-        encoder.encoders().count(1, now);
+        ASSERT_EQ(encoder.encoders().count(1, now), kKdxOk);
         const int32_t first = now + (c.direction == 0 ? 500 : -500);
         ASSERT_EQ(encoder.encoders().startEquidistantCompare(1, c.direction, first, c.interval), kKdxOk);
         encoder.run(5);
@@ -140,7 +140,7 @@ TEST(EncoderCompare, EquidistantPositionsFollowTheCount)
         EXPECT_EQ(valid, 1);
         EXPECT_EQ(position, first);
         encoder.run(100);
-        encoder.encoders().nextComparePosition(1, valid, position);
+        ASSERT_EQ(encoder.encoders().nextComparePosition(1, valid, position), kKdxOk);
         const std::optional<int32_t> own = encoder.slave().encoders().at(1, encoder.now())->nextComparePosition();
         EXPECT_EQ(valid, own ? 1 : 0);
         EXPECT_EQ(position, own.value_or(0));

@@ -1,6 +1,7 @@
 #include "ModuleOnCycle.h"
 
 #include "KdxResult.h"
+#include "LittleEndian.h"
 #include "PdoLayout.h"
 
 #include <gtest/gtest.h>
@@ -153,11 +154,11 @@ bool ModuleOnCycle::runUntilState(uint16_t number, AxisStateCode state, int64_t 
 
 int16_t ModuleOnCycle::sdoWrite(uint16_t index, uint8_t subindex, uint8_t size, uint32_t value)
 {
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    std::vector<uint8_t> bytes(4);
+    putLittleEndian(bytes, value);
     uint32_t abortCode = 0;
     slave_.advanceTo(now_);
-    return slave_.writeObject(index, subindex, size, bytes, abortCode);
+    return slave_.writeObject(index, subindex, size, bytes.data(), abortCode);
 }
 
 AxisCommand moveTo(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration, uint32_t deceleration)

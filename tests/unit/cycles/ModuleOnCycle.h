@@ -28,11 +28,11 @@ public:
     // PRE-OPERATIONAL, a new cycle, the PDO assignment, SAFE-OPERATIONAL with one exchange,
     // OPERATIONAL.
     void startTask();
-    // Exchanges and runs the cycle once per millisecond for ms milliseconds; every lossEvery-th
-    // exchange (0: none) is lost.
+    // Exchanges and runs the cycle once per millisecond for ms milliseconds.
     void run(int64_t ms);
     // Runs until done() holds after a cycle, at most limitMs; true when it did.
     bool runUntil(const std::function<bool()>& done, int64_t limitMs);
+    // From now on every n-th exchange (0: none) is lost.
     void loseEvery(int exchanges) { lossEvery_ = exchanges; }
 
     PlcAxis& axis(uint16_t number);

@@ -68,9 +68,8 @@ void SlaveControllers::setProcessData(const std::string& station, VirtualSlave& 
         uint8_t count = 0;
         ASSERT_EQ(module.writeObject(object, 0, 1, &count, abortCode), 0);
         for (uint8_t n = 0; n < 4; ++n) {
-            const uint16_t pdo = static_cast<uint16_t>(first + n);
-            const uint8_t bytes[2] = {static_cast<uint8_t>(pdo), static_cast<uint8_t>(pdo >> 8)};
-            ASSERT_EQ(module.writeObject(object, static_cast<uint8_t>(n + 1), 2, bytes, abortCode), 0);
+            const std::vector<uint8_t> pdo = wordBytesOf(static_cast<uint16_t>(first + n));
+            ASSERT_EQ(module.writeObject(object, static_cast<uint8_t>(n + 1), 2, pdo.data(), abortCode), 0);
         }
         count = 4;
         ASSERT_EQ(module.writeObject(object, 0, 1, &count, abortCode), 0);

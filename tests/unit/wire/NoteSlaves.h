@@ -22,8 +22,8 @@ protected:
     // A controller with the notes' SII image in front of that module.
     void putInFront(VirtualSlave& module);
 
-    // The frame (from the EtherCAT header on) after it passed every controller, from the
-    // EtherCAT header on; "dropped" when they do not take it.
+    // The frame after it passed every controller, from the EtherCAT header on; "dropped"
+    // when they do not take it.
     std::string pass(const std::string& ecat);
 
     // Station addresses 0x1001 and 0x1002 by position.

@@ -3,6 +3,7 @@
 // images are exchanged directly, one cycle at a time. So the functions' refusals, the SDO
 // downloads a job needs before it starts, and the readings all go through the exports.
 #include "KdxResult.h"
+#include "LittleEndian.h"
 #include "ModuleOnCycle.h"
 #include "WireBench.h"
 #include "WireLibrary.h"
@@ -74,7 +75,7 @@ protected:
         uint8_t bytes[4] = {};
         uint32_t abortCode = 0;
         EXPECT_EQ(modules[slave]->readObject(index, subindex, size, bytes, abortCode), kKdxOk);
-        return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+        return littleEndianWord(bytes, size);
     }
 
     HandDrivenTask task;
