@@ -6,7 +6,7 @@ namespace {
 
 bool overlaps(uint32_t first, uint32_t end, uint32_t bufferFirst, uint32_t bufferEnd)
 {
-    return first < bufferEnd && bufferFirst < end && bufferFirst < bufferEnd;
+    return first < bufferEnd && bufferFirst < end;
 }
 
 } // namespace
@@ -28,7 +28,8 @@ ProcessDataSyncManagers::Buffer ProcessDataSyncManagers::buffer(int n) const
 bool ProcessDataSyncManagers::running(int n) const
 {
     const uint32_t state = module_.alState();
-    return (state == ecat::al::kStateSafeOp || state == ecat::al::kStateOp) && buffer(n).end > buffer(n).first;
+    const Buffer area = buffer(n);
+    return (state == ecat::al::kStateSafeOp || state == ecat::al::kStateOp) && area.end > area.first;
 }
 
 uint16_t ProcessDataSyncManagers::prepare(std::string& reason)

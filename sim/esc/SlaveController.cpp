@@ -247,7 +247,7 @@ void SlaveController::logical(PassingDatagram& datagram)
         window.physicalFirst = static_cast<uint32_t>(physicalStart + (window.first - mapStart));
         window.reads = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeRead) && access != Access::Write;
         window.writes = (fmmu[ecat::fmmu::kType] & ecat::fmmu::kTypeWrite) && access != Access::Read;
-        if (window.first >= window.end) window = Window();
+        if (window.first >= window.end || !(window.reads || window.writes)) window = Window();
     }
     const auto physicalEnd = [](const Window& window) {
         return static_cast<uint32_t>(window.physicalFirst + (window.end - window.first));

@@ -5,28 +5,25 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
-// QX-3110 and QX-3145 whose axis X stands on its negative limit switch: switched on, it
-// reports the input word 0x0021 (Ready and NOT).
-const char* const kAxesOnTheLimit = R"xml(<SimNetwork>
-  <Adapter name="Virtual adapter (no link)"/>
-  <Adapter name="Bench">
-    <Slave model="QX-3110"><Axis index="0" negativeLimit="0" homeSwitch="-100"/></Slave>
-    <Slave model="QX-3145"><Axis index="0" negativeLimit="0" homeSwitch="-100"/></Slave>
-  </Adapter>
-</SimNetwork>)xml";
+// A stepper (QX-3110) and a CiA 402 module (QX-3145) whose axis X has these attributes.
+std::string benchWithAxisX(const std::string& attributes)
+{
+    const std::string axis = "<Axis index=\"0\" " + attributes + "/>";
+    return "<SimNetwork><Adapter name=\"Virtual adapter (no link)\"/><Adapter name=\"Bench\">"
+           "<Slave model=\"QX-3110\">" + axis + "</Slave><Slave model=\"QX-3145\">" + axis + "</Slave>"
+           "</Adapter></SimNetwork>";
+}
 
-// A stepper and a CiA 402 module whose axis X has its limit switches 5000 steps below and
-// 25000 steps above the start.
-const char* const kAxesBetweenLimits = R"xml(<SimNetwork>
-  <Adapter name="Virtual adapter (no link)"/>
-  <Adapter name="Bench">
-    <Slave model="QX-3110"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
-    <Slave model="QX-3145"><Axis index="0" negativeLimit="-5000" positiveLimit="25000"/></Slave>
-  </Adapter>
-</SimNetwork>)xml";
+// Axis X stands on its negative limit switch: switched on, it reports the input word 0x0021
+// (Ready and NOT).
+const std::string kAxesOnTheLimit = benchWithAxisX("negativeLimit=\"0\" homeSwitch=\"-100\"");
+
+// Axis X has its limit switches 5000 steps below and 25000 steps above the start.
+const std::string kAxesBetweenLimits = benchWithAxisX("negativeLimit=\"-5000\" positiveLimit=\"25000\"");
 
 class MotionDialogTest : public AppTest {
 protected:

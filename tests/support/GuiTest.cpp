@@ -1,12 +1,11 @@
 #include "GuiTest.h"
 
+#include "ModulesProcess.h"
 #include "StSlaveIdentify.h"
 
 #include <glib/gstdio.h>
 
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -35,13 +34,15 @@ void pump(int ms)
 
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        handlePendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    constexpr int kLookEveryMs = 2;
+    return holdsWithin(
+        timeoutMs,
+        [&] {
+            if (condition()) return true;
+            handlePendingEvents();
+            return false;
+        },
+        kLookEveryMs);
 }
 
 void settleView(Gtk::TreeView& view)

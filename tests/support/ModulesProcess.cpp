@@ -47,12 +47,12 @@ std::optional<unsigned> servedAdapter(const std::string& log)
 
 } // namespace
 
-bool holdsWithin(int limitMs, const std::function<bool()>& condition)
+bool holdsWithin(int limitMs, const std::function<bool()>& condition, int everyMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
     }
     return true;
 }

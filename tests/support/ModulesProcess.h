@@ -32,6 +32,6 @@ private:
 // A variable that scripts/with-virtual-wire.sh sets; throws, saying so, when it is missing.
 std::string wireEnvironment(const char* name);
 
-// Waits for the condition, looking every 10 ms without handling events; false when it still
+// Waits for the condition, looking every everyMs without handling events; false when it still
 // fails after limitMs.
-bool holdsWithin(int limitMs, const std::function<bool()>& condition);
+bool holdsWithin(int limitMs, const std::function<bool()>& condition, int everyMs = 10);
