@@ -23,7 +23,6 @@
 #include "RawSocketPort.h"
 
 #include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,23 +39,6 @@ constexpr int kFifoPriority = 50;
 constexpr int kModulesFifoPriority = 40;
 constexpr double kTargetP99Us = 250;
 constexpr double kTargetCpuPercent = 5;
-
-// User and system time of the process; the system time holds the kernel's work for the frames,
-// on veth also the delivery of each frame to the other end.
-struct CpuSeconds {
-    double user = 0;
-    double system = 0;
-};
-
-CpuSeconds processCpu()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-}
 
 struct Run {
     bool started = false;
@@ -103,7 +85,7 @@ Run runTask(int priority, int seconds)
     run.deviationsUs = times.deviationsUs;
     run.cycles = times.deviationsUs.size();
     run.lost = master.exchangeCounts().lost - lostBefore;
-    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.cpuPercent = 100 * (cpuAfter.total() - cpuBefore.total()) / wall;
     run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
     task.reset();
     master.requestState(ecat::al::kStatePreOp, EcatMaster::kPreOpTimeoutMs);
@@ -132,7 +114,7 @@ Run runBareTimer(int seconds)
     const CpuSeconds cpuAfter = processCpu();
     const double wall = static_cast<double>(clock.nowUs() - begin) / 1e6;
     run.cycles = run.deviationsUs.size();
-    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.cpuPercent = 100 * (cpuAfter.total() - cpuBefore.total()) / wall;
     run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
     run.stillRunning = true;
     return run;
