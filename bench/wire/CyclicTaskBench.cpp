@@ -18,6 +18,7 @@
 #include "Clock.h"
 #include "CycleSchedule.h"
 #include "EcatMaster.h"
+#include "FrameLoss.h"
 #include "KdxResult.h"
 #include "ProcessDataStart.h"
 #include "RawSocketPort.h"
@@ -157,18 +158,6 @@ void setModulesPriority(int priority)
         std::fprintf(stderr, "cyclic_task_bench: the modules' priority is not changed\n");
 }
 
-bool dropOnePercent()
-{
-    std::string script = "nft add table netdev cyclicloss";
-    for (const char* end : {"ecs0", "ecm0"}) {
-        script += std::string(" && nft add chain netdev cyclicloss in_") + end +
-                  " '{ type filter hook ingress device " + end + " priority 0; }'";
-        script += std::string(" && nft add rule netdev cyclicloss in_") + end +
-                  " meta protocol 0x88a4 numgen random mod 100 '<' 1 counter drop";
-    }
-    return std::system(script.c_str()) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,13 +170,15 @@ int main(int argc, char** argv)
     report("cyclic task 1 ms, SCHED_FIFO 50, modules SCHED_FIFO 40", runTask(kFifoPriority, seconds));
     setModulesPriority(0);
 
-    if (!dropOnePercent()) {
+    if (!loseFrames(1)) {
         std::fprintf(stderr, "cyclic_task_bench: the nftables rules could not be set up (root needed)\n");
         printResult({"cyclic task 1 ms with 1 % loss each way", "no nftables rules", "", "", "", "", false});
         return 1;
     }
     const Run lossy = runTask(0, seconds);
-    std::system("nft list table netdev cyclicloss | grep -o 'packets [0-9]*' >&2; nft delete table netdev cyclicloss");
+    std::fprintf(stderr, "%ld requests and %ld replies dropped\n", countedFrames("ecs0", "dropped"),
+                 countedFrames("ecm0", "dropped"));
+    stopLosingFrames();
     report("cyclic task 1 ms, 1 % loss each way", lossy);
     printResult({"cyclic task 1 ms, 1 % loss each way: cycles lost, task kept running",
                  std::to_string(lossy.lost) + " of " + std::to_string(lossy.cycles) +
