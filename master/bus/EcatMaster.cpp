@@ -14,11 +14,6 @@ namespace {
 constexpr uint16_t kFmmuBytes = 16 * reg::kFmmuSize;
 constexpr uint16_t kSyncManagerBytes = 16 * reg::kSyncManagerSize;
 
-bool everyOneAnswered(const std::vector<Datagram>& datagrams)
-{
-    return std::all_of(datagrams.begin(), datagrams.end(), [](const Datagram& d) { return d.workingCounter == 1; });
-}
-
 // Sync manager register bytes for a mailbox: start, length, control, status, enable, PDI.
 void appendMailboxSyncManager(std::vector<uint8_t>& bytes, uint16_t start, uint16_t length, uint8_t control)
 {

@@ -3,7 +3,6 @@
 #include "KdxResult.h"
 #include "PdoAssignment.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace reg = ecat::reg;
@@ -81,6 +80,7 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
     master.requestState(al::kStatePreOp, EcatMaster::kPreOpTimeoutMs); // the assignment wants it
     uint32_t logical = 0;
     std::vector<Datagram> writes;
+    if (mailboxes.size() < master.slaveCount()) mailboxes.resize(master.slaveCount());
     for (uint32_t position = 0; position < master.slaveCount(); ++position) {
         const WireSlave* wire = nullptr;
         if (const int16_t result = master.slaveAt(position, wire)) return result;
@@ -95,7 +95,6 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
         CyclicSlave slave;
         slave.position = position;
         slave.logicalStart = logical;
-        if (mailboxes.size() < master.slaveCount()) mailboxes.resize(master.slaveCount());
         SlaveMailbox mailbox(master.exchange(), master.clock(), *wire, mailboxes[position]);
         SdoClient client(mailbox);
         std::string reason;
@@ -115,10 +114,7 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
         std::fprintf(stderr, "KordaxMotion: the process image of %u bytes does not fit into one frame\n", logical);
         return kKdxNotAllOperational;
     }
-    const bool written =
-        master.exchange().exchangeAll(writes) &&
-        std::all_of(writes.begin(), writes.end(), [](const Datagram& d) { return d.workingCounter == 1; });
-    return written ? kKdxOk : kKdxWorkingCounterError;
+    return master.exchange().exchangeAll(writes) && everyOneAnswered(writes) ? kKdxOk : kKdxWorkingCounterError;
 }
 
 int16_t startDeviceOpTask(EcatMaster& master, std::vector<MailboxState>& mailboxes, const OpTaskSettings& settings,
