@@ -19,18 +19,6 @@ void report(uint32_t position, const std::string& text)
     std::fprintf(stderr, "KordaxMotion: slave %u: %s\n", position, text.c_str());
 }
 
-std::vector<uint8_t> syncManagerBytes(uint16_t start, size_t length, uint8_t control)
-{
-    return {static_cast<uint8_t>(start),
-            static_cast<uint8_t>(start >> 8),
-            static_cast<uint8_t>(length),
-            static_cast<uint8_t>(length >> 8),
-            control,
-            0,
-            static_cast<uint8_t>(length > 0 ? ecat::sm::kActivateEnable : 0),
-            0};
-}
-
 void putFmmu(std::vector<uint8_t>& fmmus, uint8_t n, uint32_t logical, size_t length, uint16_t physical, uint8_t type)
 {
     if (length == 0) return;
@@ -59,11 +47,13 @@ bool imageSetUp(const WireSlave& wire, const CyclicSlave& slave, std::vector<Dat
         return static_cast<uint16_t>(reg::kSyncManagerBase + n * reg::kSyncManagerSize);
     };
     if (outputs.number >= 0)
-        writes.push_back(fpwr(wire.station, smAddress(outputs.number),
-                              syncManagerBytes(outputs.start, outputBytes, outputs.control)));
+        writes.push_back(fpwr(
+            wire.station, smAddress(outputs.number),
+            syncManagerBytes(outputs.start, static_cast<uint16_t>(outputBytes), outputs.control, outputBytes > 0)));
     if (inputs.number >= 0)
         writes.push_back(
-            fpwr(wire.station, smAddress(inputs.number), syncManagerBytes(inputs.start, inputBytes, inputs.control)));
+            fpwr(wire.station, smAddress(inputs.number),
+                 syncManagerBytes(inputs.start, static_cast<uint16_t>(inputBytes), inputs.control, inputBytes > 0)));
     std::vector<uint8_t> fmmus(2 * reg::kFmmuSize, 0);
     putFmmu(fmmus, kOutputsFmmu, slave.logicalStart, outputBytes, outputs.start, ecat::fmmu::kTypeWrite);
     putFmmu(fmmus, kInputsFmmu, static_cast<uint32_t>(slave.logicalStart + outputBytes), inputBytes, inputs.start,
