@@ -61,7 +61,7 @@ describe() {
     long-run) [ -n "$quick" ] && echo "about 1 min|$build/bench/longrun/long_run_bench --quick" ||
       echo "about 11 min|$build/bench/longrun/long_run_bench" ;;
     wire) echo "about 10 s|$source_dir/scripts/with-virtual-wire.sh --folder $scratch/wire-modules $build/bench/wire/wire_bench" ;;
-    cyclic) echo "about 35 s|$source_dir/scripts/with-virtual-wire.sh --folder $scratch/wire-modules $build/bench/wire/cyclic_task_bench" ;;
+    cyclic) echo "about 1 min|$source_dir/scripts/with-virtual-wire.sh --folder $scratch/wire-modules $build/bench/wire/cyclic_task_bench" ;;
   esac
 }
 

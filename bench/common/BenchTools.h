@@ -33,3 +33,12 @@ double msOf(const std::function<void()>& work);
 
 // The process's resident set now, in kB (VmRSS); 0 where the system does not tell.
 long residentKb();
+
+// The CPU time the process has used so far, in seconds: user and system (the kernel's work
+// for it, such as sending and receiving its frames).
+struct CpuSeconds {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+};
+CpuSeconds processCpu();

@@ -19,7 +19,6 @@
 #include <pugixml.hpp>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,14 +45,6 @@ constexpr double kLargestTargetMs = 2000.0;
 // Ten times the rows may take at most twelve times as long: the opening grows linearly, with
 // a fifth to spare. Between other sizes the same allowance is taken in proportion.
 constexpr double kGrowthAllowance = 1.2;
-
-double cpuMsOfProcess()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 size_t rowCount(CSdoDlg& list) { return list.SdoEnumList.size(); }
 
@@ -100,10 +91,10 @@ double idleCpuPercent(CSdoDlg& list)
 {
     list.run();
     handlePendingEvents();
-    const double before = cpuMsOfProcess();
+    const double before = processCpu().total();
     Glib::signal_timeout().connect_once([] { Gtk::Main::quit(); }, kIdleSeconds * 1000);
     Gtk::Main::run();
-    return (cpuMsOfProcess() - before) / (kIdleSeconds * 10.0);
+    return 100 * (processCpu().total() - before) / kIdleSeconds;
 }
 
 void report(const std::string& file, const Opening& opening, double idlePercent, bool generated)

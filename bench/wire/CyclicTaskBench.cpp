@@ -18,12 +18,12 @@
 #include "Clock.h"
 #include "CycleSchedule.h"
 #include "EcatMaster.h"
+#include "FrameLoss.h"
 #include "KdxResult.h"
 #include "ProcessDataStart.h"
 #include "RawSocketPort.h"
 
 #include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,23 +40,6 @@ constexpr int kFifoPriority = 50;
 constexpr int kModulesFifoPriority = 40;
 constexpr double kTargetP99Us = 250;
 constexpr double kTargetCpuPercent = 5;
-
-// User and system time of the process; the system time holds the kernel's work for the frames,
-// on veth also the delivery of each frame to the other end.
-struct CpuSeconds {
-    double user = 0;
-    double system = 0;
-};
-
-CpuSeconds processCpu()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-}
 
 struct Run {
     bool started = false;
@@ -103,7 +86,7 @@ Run runTask(int priority, int seconds)
     run.deviationsUs = times.deviationsUs;
     run.cycles = times.deviationsUs.size();
     run.lost = master.exchangeCounts().lost - lostBefore;
-    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.cpuPercent = 100 * (cpuAfter.total() - cpuBefore.total()) / wall;
     run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
     task.reset();
     master.requestState(ecat::al::kStatePreOp, EcatMaster::kPreOpTimeoutMs);
@@ -132,7 +115,7 @@ Run runBareTimer(int seconds)
     const CpuSeconds cpuAfter = processCpu();
     const double wall = static_cast<double>(clock.nowUs() - begin) / 1e6;
     run.cycles = run.deviationsUs.size();
-    run.cpuPercent = 100 * (cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system) / wall;
+    run.cpuPercent = 100 * (cpuAfter.total() - cpuBefore.total()) / wall;
     run.userPercent = 100 * (cpuAfter.user - cpuBefore.user) / wall;
     run.stillRunning = true;
     return run;
@@ -175,18 +158,6 @@ void setModulesPriority(int priority)
         std::fprintf(stderr, "cyclic_task_bench: the modules' priority is not changed\n");
 }
 
-bool dropOnePercent()
-{
-    std::string script = "nft add table netdev cyclicloss";
-    for (const char* end : {"ecs0", "ecm0"}) {
-        script += std::string(" && nft add chain netdev cyclicloss in_") + end +
-                  " '{ type filter hook ingress device " + end + " priority 0; }'";
-        script += std::string(" && nft add rule netdev cyclicloss in_") + end +
-                  " meta protocol 0x88a4 numgen random mod 100 '<' 1 counter drop";
-    }
-    return std::system(script.c_str()) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,13 +170,15 @@ int main(int argc, char** argv)
     report("cyclic task 1 ms, SCHED_FIFO 50, modules SCHED_FIFO 40", runTask(kFifoPriority, seconds));
     setModulesPriority(0);
 
-    if (!dropOnePercent()) {
+    if (!loseFrames(1)) {
         std::fprintf(stderr, "cyclic_task_bench: the nftables rules could not be set up (root needed)\n");
         printResult({"cyclic task 1 ms with 1 % loss each way", "no nftables rules", "", "", "", "", false});
         return 1;
     }
     const Run lossy = runTask(0, seconds);
-    std::system("nft list table netdev cyclicloss | grep -o 'packets [0-9]*' >&2; nft delete table netdev cyclicloss");
+    std::fprintf(stderr, "%ld requests and %ld replies dropped\n", countedFrames("ecs0", "dropped"),
+                 countedFrames("ecm0", "dropped"));
+    stopLosingFrames();
     report("cyclic task 1 ms, 1 % loss each way", lossy);
     printResult({"cyclic task 1 ms, 1 % loss each way: cycles lost, task kept running",
                  std::to_string(lossy.lost) + " of " + std::to_string(lossy.cycles) +

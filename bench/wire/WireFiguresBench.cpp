@@ -10,6 +10,7 @@
 #include "BenchTools.h"
 #include "DictionaryFile.h"
 #include "FirmwareImage.h"
+#include "FrameLoss.h"
 #include "ParameterFile.h"
 #include "ParameterFilter.h"
 #include "SdoRow.h"
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -154,37 +154,6 @@ void saveAndLoad(TamselKordaxLib& library, uint32_t slave, const std::vector<Sdo
     }
 }
 
-// Drops that percentage of EtherCAT frames arriving at each end of the veth pair, counting
-// them and the master's repeat requests (1-byte writes to SM1's activate register).
-bool loseFrames(int percent)
-{
-    std::string script = "nft add table netdev loss";
-    for (const char* end : {"ecs0", "ecm0"}) {
-        script += std::string(" && nft add chain netdev loss in_") + end + " '{ type filter hook ingress device " + end +
-                  " priority 0; }'";
-        if (std::string(end) == "ecs0")
-            script += " && nft add rule netdev loss in_ecs0 meta protocol 0x88a4 @ll,128,8 0x05 @ll,160,16 0x0e08 "
-                      "counter comment repeat";
-        script += std::string(" && nft add rule netdev loss in_") + end +
-                  " meta protocol 0x88a4 numgen random mod 100 '<' " + std::to_string(percent) +
-                  " counter drop comment dropped";
-    }
-    return std::system(script.c_str()) == 0;
-}
-
-// The packets of the rule with that comment on that end.
-long counted(const std::string& end, const std::string& comment)
-{
-    FILE* pipe = popen(("nft list chain netdev loss in_" + end + " 2>/dev/null").c_str(), "r");
-    std::string listing;
-    char buffer[4096];
-    for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
-    if (pipe) pclose(pipe);
-    std::smatch match;
-    const std::regex rule("packets ([0-9]+) bytes [0-9]+ [^\\n]*comment \"" + comment + "\"");
-    return std::regex_search(listing, match, rule) ? std::stol(match[1]) : -1;
-}
-
 } // namespace
 
 int main()
@@ -252,9 +221,9 @@ int main()
     const bool downloaded = downloadMs(wire, makeFirmwareImage(kProducts[kDrive], "9.99", payload), "QX-3145.efw") > 0;
     const bool rightData = downloaded && version(wire) == "9.99";
     const double lossyS = lossy.ms() / 1000;
-    const long requestsDropped = counted("ecs0", "dropped"), repliesDropped = counted("ecm0", "dropped");
-    const long repeatRequests = counted("ecs0", "repeat");
-    std::system("nft delete table netdev loss");
+    const long requestsDropped = countedFrames("ecs0", "dropped"), repliesDropped = countedFrames("ecm0", "dropped");
+    const long repeatRequests = countedFrames("ecs0", "repeat");
+    stopLosingFrames();
     std::fprintf(stderr, "with %d %% loss each way: %d SDO calls, %d wrong; firmware %s; %ld requests and %ld replies "
                          "dropped, %ld mailbox repeat requests; %.1f s\n",
                  kLossPercent, tally.calls, tally.wrong, rightData ? "installed" : "NOT installed", requestsDropped,

@@ -14,25 +14,6 @@ namespace {
 constexpr uint16_t kFmmuBytes = 16 * reg::kFmmuSize;
 constexpr uint16_t kSyncManagerBytes = 16 * reg::kSyncManagerSize;
 
-bool everyOneAnswered(const std::vector<Datagram>& datagrams)
-{
-    return std::all_of(datagrams.begin(), datagrams.end(), [](const Datagram& d) { return d.workingCounter == 1; });
-}
-
-// Sync manager register bytes for a mailbox: start, length, control, status, enable, PDI.
-void appendMailboxSyncManager(std::vector<uint8_t>& bytes, uint16_t start, uint16_t length, uint8_t control)
-{
-    const uint8_t sm[reg::kSyncManagerSize] = {static_cast<uint8_t>(start),
-                                               static_cast<uint8_t>(start >> 8),
-                                               static_cast<uint8_t>(length),
-                                               static_cast<uint8_t>(length >> 8),
-                                               control,
-                                               0,
-                                               ecat::sm::kActivateEnable,
-                                               0};
-    bytes.insert(bytes.end(), std::begin(sm), std::end(sm));
-}
-
 } // namespace
 
 int16_t EcatMaster::open(std::unique_ptr<FramePort> port, uint32_t& slaveCount)
@@ -99,10 +80,11 @@ int16_t EcatMaster::configureMailboxes()
     std::vector<Datagram> writes;
     for (const WireSlave& slave : slaves_) {
         if (slave.sii.mailboxOutSize == 0 || slave.sii.mailboxInSize == 0) continue;
-        std::vector<uint8_t> sms;
-        appendMailboxSyncManager(sms, slave.sii.mailboxOutStart, slave.sii.mailboxOutSize,
-                                 ecat::sm::kControlMailboxOut);
-        appendMailboxSyncManager(sms, slave.sii.mailboxInStart, slave.sii.mailboxInSize, ecat::sm::kControlMailboxIn);
+        std::vector<uint8_t> sms =
+            syncManagerBytes(slave.sii.mailboxOutStart, slave.sii.mailboxOutSize, ecat::sm::kControlMailboxOut, true);
+        const std::vector<uint8_t> in =
+            syncManagerBytes(slave.sii.mailboxInStart, slave.sii.mailboxInSize, ecat::sm::kControlMailboxIn, true);
+        sms.insert(sms.end(), in.begin(), in.end());
         writes.push_back(fpwr(slave.station, reg::kSyncManagerBase, sms));
     }
     if (writes.empty()) return kKdxOk;

@@ -51,16 +51,23 @@ int16_t onCycleOf(WireLibrary& library, uint32_t slave, std::initializer_list<co
     return result;
 }
 
+// work(PlcAxis&) as onCycleOf, or kKdxInvalidChannel for an axis the module lacks.
+template <typename Work>
+int16_t onAxisOf(WireLibrary& library, uint32_t slave, uint16_t axis, std::initializer_list<const void*> outs,
+                 Work&& work)
+{
+    return onCycleOf<MotionCycle>(library, slave, outs, [&](MotionCycle& cycle) -> int16_t {
+        PlcAxis* found = cycle.axis(axis);
+        return found == nullptr ? int16_t(kKdxInvalidChannel) : work(*found);
+    });
+}
+
 template <typename Work>
 int16_t onAxis(const char* function, const CallArguments& arguments, uint32_t slave, uint16_t axis,
                std::initializer_list<const void*> outs, Work&& work)
 {
-    return runExport(function, arguments, [&](WireLibrary& library) {
-        return onCycleOf<MotionCycle>(library, slave, outs, [&](MotionCycle& cycle) -> int16_t {
-            PlcAxis* found = cycle.axis(axis);
-            return found == nullptr ? int16_t(kKdxInvalidChannel) : work(*found);
-        });
-    });
+    return runExport(function, arguments,
+                     [&](WireLibrary& library) { return onAxisOf(library, slave, axis, outs, work); });
 }
 
 // Checks the job, writes what it reads from the dictionary, and starts it; the axis is asked
@@ -77,13 +84,7 @@ int16_t startJob(const char* function, const CallArguments& arguments, uint32_t 
             parameters = found.parameters(command);
             return int16_t(kKdxOk);
         };
-        const auto onThisAxis = [&](auto&& work) {
-            return onCycleOf<MotionCycle>(library, slave, {}, [&](MotionCycle& cycle) -> int16_t {
-                PlcAxis* found = cycle.axis(axis);
-                return found == nullptr ? int16_t(kKdxInvalidChannel) : work(*found);
-            });
-        };
-        if (const int16_t refused = onThisAxis(check)) return refused;
+        if (const int16_t refused = onAxisOf(library, slave, axis, {}, check)) return refused;
         if (!parameters.empty()) {
             SlaveMailbox mailbox = library.mailboxOf(slave, *module);
             SdoClient client(mailbox);
@@ -94,8 +95,24 @@ int16_t startJob(const char* function, const CallArguments& arguments, uint32_t 
                 if (written != kKdxOk) return written;
             }
         }
-        return onThisAxis([&](PlcAxis& found) { return found.start(command); });
+        return onAxisOf(library, slave, axis, {}, [&](PlcAxis& found) { return found.start(command); });
     });
+}
+
+// A move to a target or by a distance, which the two functions take alike.
+int16_t startMove(const char* function, AxisJob job, uint32_t slave, uint16_t axis, uint32_t velocity,
+                  uint32_t acceleration, uint32_t deceleration, int32_t position)
+{
+    const AxisCommand command = moveCommand(job, position, velocity, acceleration, deceleration);
+    return startJob(function,
+                    CallArguments()
+                        .number(slave)
+                        .number(axis)
+                        .number(velocity)
+                        .number(acceleration)
+                        .number(deceleration)
+                        .number(position),
+                    slave, axis, command);
 }
 
 template <typename Work>
@@ -163,31 +180,13 @@ int16_t KDX_MC_ResetAxisCounter(uint32_t slave, uint16_t axis, uint8_t encoder, 
 int16_t KDX_MC_AxisMoveAbs(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t position)
 {
-    const AxisCommand command = moveCommand(AxisJob::Absolute, position, velocity, acceleration, deceleration);
-    return startJob(__func__,
-                    CallArguments()
-                        .number(slave)
-                        .number(axis)
-                        .number(velocity)
-                        .number(acceleration)
-                        .number(deceleration)
-                        .number(position),
-                    slave, axis, command);
+    return startMove(__func__, AxisJob::Absolute, slave, axis, velocity, acceleration, deceleration, position);
 }
 
 int16_t KDX_MC_AxisMoveRel(uint32_t slave, uint16_t axis, uint32_t velocity, uint32_t acceleration,
                            uint32_t deceleration, int32_t distance)
 {
-    const AxisCommand command = moveCommand(AxisJob::Relative, distance, velocity, acceleration, deceleration);
-    return startJob(__func__,
-                    CallArguments()
-                        .number(slave)
-                        .number(axis)
-                        .number(velocity)
-                        .number(acceleration)
-                        .number(deceleration)
-                        .number(distance),
-                    slave, axis, command);
+    return startMove(__func__, AxisJob::Relative, slave, axis, velocity, acceleration, deceleration, distance);
 }
 
 int16_t KDX_MC_AxisMoveVel(uint32_t slave, uint16_t axis, int32_t velocity, uint32_t acceleration,

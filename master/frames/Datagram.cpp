@@ -1,5 +1,7 @@
 #include "Datagram.h"
 
+#include <algorithm>
+
 namespace {
 
 Datagram make(ecat::Command command, uint16_t adp, uint16_t ado, std::vector<uint8_t> data)
@@ -23,6 +25,23 @@ std::vector<uint8_t> doubleWordBytes(uint32_t value)
 {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
             static_cast<uint8_t>(value >> 24)};
+}
+
+std::vector<uint8_t> syncManagerBytes(uint16_t start, uint16_t length, uint8_t control, bool enabled)
+{
+    return {static_cast<uint8_t>(start),
+            static_cast<uint8_t>(start >> 8),
+            static_cast<uint8_t>(length),
+            static_cast<uint8_t>(length >> 8),
+            control,
+            0,
+            static_cast<uint8_t>(enabled ? ecat::sm::kActivateEnable : 0),
+            0};
+}
+
+bool everyOneAnswered(const std::vector<Datagram>& datagrams)
+{
+    return std::all_of(datagrams.begin(), datagrams.end(), [](const Datagram& d) { return d.workingCounter == 1; });
 }
 
 Datagram brd(uint16_t ado, uint16_t length) { return make(ecat::Command::BRD, 0, ado, std::vector<uint8_t>(length)); }

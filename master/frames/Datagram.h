@@ -26,6 +26,14 @@ constexpr uint16_t positionAddress(uint16_t position) { return static_cast<uint1
 std::vector<uint8_t> wordBytes(uint16_t value);
 std::vector<uint8_t> doubleWordBytes(uint32_t value);
 
+// A sync manager's register bytes: start, length, control byte, status, activate (enabled or
+// not), PDI control.
+std::vector<uint8_t> syncManagerBytes(uint16_t start, uint16_t length, uint8_t control, bool enabled);
+
+// Whether every datagram came back taken by one slave (working counter 1), as each of a
+// batch of reads or writes addressed to one slave must.
+bool everyOneAnswered(const std::vector<Datagram>& datagrams);
+
 Datagram brd(uint16_t ado, uint16_t length);
 Datagram bwr(uint16_t ado, std::vector<uint8_t> data);
 Datagram aprd(uint16_t position, uint16_t ado, uint16_t length);

@@ -16,6 +16,9 @@ struct AxisCommand {
     uint32_t zeroSpeed = 0;
 };
 
+// Homing methods 35 and 37 take where the axis stands as home: no search, so no speeds.
+inline bool homesWhereItStands(uint16_t method) { return method == 35 || method == 37; }
+
 // A move to a target (Absolute) or by a distance (Relative).
 AxisCommand moveCommand(AxisJob job, int32_t position, uint32_t velocity, uint32_t acceleration, uint32_t deceleration);
 // A run at a velocity whose sign is the direction.

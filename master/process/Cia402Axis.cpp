@@ -138,8 +138,7 @@ std::vector<SdoParameter> Cia402Axis::parameters(const AxisCommand& command) con
     case AxisJob::Velocity:
         return {entry(0x6083, 0, 4, command.acceleration), entry(0x6084, 0, 4, command.deceleration)};
     case AxisJob::Homing:
-        if (command.homingMethod == 35 || command.homingMethod == 37)
-            return {entry(0x6098, 0, 1, command.homingMethod)};
+        if (homesWhereItStands(command.homingMethod)) return {entry(0x6098, 0, 1, command.homingMethod)};
         // A stop during or after homing brakes at its deceleration, as after a move.
         return {entry(0x6098, 0, 1, command.homingMethod),
                 entry(0x6099, 1, 4, command.switchSpeed),

@@ -37,7 +37,7 @@ void wakeOnTime(int realtimePriority)
 } // namespace
 
 DeviceOpTask::DeviceOpTask(FrameExchange& exchange, Clock& clock, std::vector<CyclicSlave> slaves, int64_t cycleUs)
-    : exchange_(exchange), clock_(clock), cycleUs_(cycleUs), slaves_(std::move(slaves))
+    : exchange_(exchange), clock_(clock), cycleUs_(cycleUs), slaves_(std::move(slaves)), frame_{lrw(0, {})}
 {
     for (const CyclicSlave& slave : slaves_) {
         imageBytes_ = std::max(imageBytes_, slave.logicalStart + slave.data.outputBytes() + slave.data.inputBytes());
@@ -88,7 +88,6 @@ void DeviceOpTask::loop(int realtimePriority)
 
 CycleOutcome DeviceOpTask::runCycle()
 {
-    if (frame_.empty()) frame_.push_back(lrw(0, {}));
     Datagram& datagram = frame_[0];
     datagram.adp = 0;
     datagram.ado = 0;
@@ -106,7 +105,6 @@ CycleOutcome DeviceOpTask::runCycle()
     if (back) lastWorkingCounter_ = count;
 
     const std::lock_guard<std::mutex> lock(imageMutex_);
-    const auto now = std::chrono::steady_clock::time_point(std::chrono::microseconds(clock_.nowUs()));
     for (CyclicSlave& slave : slaves_) {
         if (valid) {
             auto& inputs = slave.data.inputImage();
@@ -114,7 +112,7 @@ CycleOutcome DeviceOpTask::runCycle()
                 frame_[0].data.begin() + static_cast<std::ptrdiff_t>(slave.logicalStart + slave.data.outputBytes());
             std::copy(first, first + static_cast<std::ptrdiff_t>(inputs.size()), inputs.begin());
         }
-        if (slave.cycle) slave.cycle->onCycle(slave.data, valid, now);
+        if (slave.cycle) slave.cycle->onCycle(slave.data, valid);
     }
     const CycleOutcome outcome = valid ? CycleOutcome::Exchanged : back ? CycleOutcome::ShortCount : CycleOutcome::Lost;
     if (outcome == CycleOutcome::Exchanged) ++exchanges_;

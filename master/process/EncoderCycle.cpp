@@ -7,7 +7,7 @@ EncoderCycle::EncoderCycle(const ModuleKindEntry& model)
 {
 }
 
-void EncoderCycle::onCycle(SlaveProcessData& data, bool inputsValid, std::chrono::steady_clock::time_point)
+void EncoderCycle::onCycle(SlaveProcessData& data, bool inputsValid)
 {
     for (size_t number = 0; number < channels_.size(); ++number)
         exchange(channels_[number], static_cast<uint16_t>(number * stride_), data, inputsValid);

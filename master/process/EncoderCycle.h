@@ -15,7 +15,7 @@ class EncoderCycle : public SlaveCycle {
 public:
     explicit EncoderCycle(const ModuleKindEntry& model);
 
-    void onCycle(SlaveProcessData& data, bool inputsValid, std::chrono::steady_clock::time_point now) override;
+    void onCycle(SlaveProcessData& data, bool inputsValid) override;
 
     // Each returns 0 or the refusal: kKdxInvalidChannel for a channel the module lacks.
     int16_t count(uint16_t channel, int32_t& count) const;

@@ -1,5 +1,7 @@
 #include "ModuleKinds.h"
 
+#include "AxisCommand.h"
+
 #include <iterator>
 
 namespace {
@@ -26,7 +28,7 @@ bool offersHomingMethod(ModuleKind kind, uint16_t method)
 {
     // Every axis searches a limit switch (1, 2 with the index pulse, 17, 18 without) or takes
     // its position as home (35, 37); only the drives have a home switch (3 to 14, 19 to 30).
-    const bool limitOrHere = method == 1 || method == 2 || method == 17 || method == 18 || method == 35 || method == 37;
+    const bool limitOrHere = method == 1 || method == 2 || method == 17 || method == 18 || homesWhereItStands(method);
     const bool homeSwitch = (method >= 3 && method <= 14) || (method >= 19 && method <= 30);
     return limitOrHere || (kind == ModuleKind::Cia402Axes && homeSwitch);
 }

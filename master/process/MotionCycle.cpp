@@ -16,7 +16,7 @@ MotionCycle::MotionCycle(const ModuleKindEntry& model)
     }
 }
 
-void MotionCycle::onCycle(SlaveProcessData& data, bool inputsValid, std::chrono::steady_clock::time_point)
+void MotionCycle::onCycle(SlaveProcessData& data, bool inputsValid)
 {
     for (PlcAxis& axis : axes_) axis.onCycle(data, inputsValid);
 }

@@ -12,7 +12,7 @@ class MotionCycle : public SlaveCycle {
 public:
     explicit MotionCycle(const ModuleKindEntry& model);
 
-    void onCycle(SlaveProcessData& data, bool inputsValid, std::chrono::steady_clock::time_point now) override;
+    void onCycle(SlaveProcessData& data, bool inputsValid) override;
 
     // The axis, or nullptr for a number the module lacks.
     PlcAxis* axis(uint16_t number);

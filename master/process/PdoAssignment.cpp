@@ -1,6 +1,7 @@
 #include "PdoAssignment.h"
 
 #include "KdxResult.h"
+#include "SdoCalls.h"
 
 #include <cstdio>
 
@@ -18,12 +19,11 @@ std::string hex(uint32_t value, int digits)
 
 std::string entryName(uint16_t index, uint8_t subindex) { return hex(index, 4) + ":" + hex(subindex, 2).substr(2); }
 
-int16_t download(SdoClient& client, uint16_t index, uint8_t subindex, uint32_t value, size_t size, std::string& reason)
+int16_t download(SdoClient& client, uint16_t index, uint8_t subindex, uint32_t value, uint16_t size,
+                 std::string& reason)
 {
-    std::vector<uint8_t> bytes;
-    for (size_t n = 0; n < size; ++n) bytes.push_back(static_cast<uint8_t>(value >> (8 * n)));
     uint32_t abortCode = 0;
-    const int16_t result = client.download(index, subindex, bytes, true, abortCode);
+    const int16_t result = writeSdo(client, index, subindex, size, value, abortCode);
     if (result) reason = "writing " + entryName(index, subindex) + " failed, abort code " + hex(abortCode, 8);
     return result;
 }

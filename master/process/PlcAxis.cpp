@@ -33,7 +33,7 @@ bool valuesFit(const AxisCommand& command)
         return speedFits(sizeOf(command.velocity)) && accelerationFits(command.acceleration) &&
                accelerationFits(command.deceleration);
     case AxisJob::Homing:
-        if (command.homingMethod == 35 || command.homingMethod == 37) return true;
+        if (homesWhereItStands(command.homingMethod)) return true;
         return speedFits(command.switchSpeed) && speedFits(command.zeroSpeed) &&
                accelerationFits(command.acceleration) && accelerationFits(command.deceleration);
     case AxisJob::Stop: return true;

@@ -3,7 +3,6 @@
 #include "KdxResult.h"
 #include "PdoAssignment.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace reg = ecat::reg;
@@ -18,18 +17,6 @@ constexpr uint8_t kLastBit = 7;
 void report(uint32_t position, const std::string& text)
 {
     std::fprintf(stderr, "KordaxMotion: slave %u: %s\n", position, text.c_str());
-}
-
-std::vector<uint8_t> syncManagerBytes(uint16_t start, size_t length, uint8_t control)
-{
-    return {static_cast<uint8_t>(start),
-            static_cast<uint8_t>(start >> 8),
-            static_cast<uint8_t>(length),
-            static_cast<uint8_t>(length >> 8),
-            control,
-            0,
-            static_cast<uint8_t>(length > 0 ? ecat::sm::kActivateEnable : 0),
-            0};
 }
 
 void putFmmu(std::vector<uint8_t>& fmmus, uint8_t n, uint32_t logical, size_t length, uint16_t physical, uint8_t type)
@@ -60,11 +47,13 @@ bool imageSetUp(const WireSlave& wire, const CyclicSlave& slave, std::vector<Dat
         return static_cast<uint16_t>(reg::kSyncManagerBase + n * reg::kSyncManagerSize);
     };
     if (outputs.number >= 0)
-        writes.push_back(fpwr(wire.station, smAddress(outputs.number),
-                              syncManagerBytes(outputs.start, outputBytes, outputs.control)));
+        writes.push_back(fpwr(
+            wire.station, smAddress(outputs.number),
+            syncManagerBytes(outputs.start, static_cast<uint16_t>(outputBytes), outputs.control, outputBytes > 0)));
     if (inputs.number >= 0)
         writes.push_back(
-            fpwr(wire.station, smAddress(inputs.number), syncManagerBytes(inputs.start, inputBytes, inputs.control)));
+            fpwr(wire.station, smAddress(inputs.number),
+                 syncManagerBytes(inputs.start, static_cast<uint16_t>(inputBytes), inputs.control, inputBytes > 0)));
     std::vector<uint8_t> fmmus(2 * reg::kFmmuSize, 0);
     putFmmu(fmmus, kOutputsFmmu, slave.logicalStart, outputBytes, outputs.start, ecat::fmmu::kTypeWrite);
     putFmmu(fmmus, kInputsFmmu, static_cast<uint32_t>(slave.logicalStart + outputBytes), inputBytes, inputs.start,
@@ -81,6 +70,7 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
     master.requestState(al::kStatePreOp, EcatMaster::kPreOpTimeoutMs); // the assignment wants it
     uint32_t logical = 0;
     std::vector<Datagram> writes;
+    if (mailboxes.size() < master.slaveCount()) mailboxes.resize(master.slaveCount());
     for (uint32_t position = 0; position < master.slaveCount(); ++position) {
         const WireSlave* wire = nullptr;
         if (const int16_t result = master.slaveAt(position, wire)) return result;
@@ -95,7 +85,6 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
         CyclicSlave slave;
         slave.position = position;
         slave.logicalStart = logical;
-        if (mailboxes.size() < master.slaveCount()) mailboxes.resize(master.slaveCount());
         SlaveMailbox mailbox(master.exchange(), master.clock(), *wire, mailboxes[position]);
         SdoClient client(mailbox);
         std::string reason;
@@ -115,10 +104,7 @@ int16_t setUpProcessData(EcatMaster& master, std::vector<MailboxState>& mailboxe
         std::fprintf(stderr, "KordaxMotion: the process image of %u bytes does not fit into one frame\n", logical);
         return kKdxNotAllOperational;
     }
-    const bool written =
-        master.exchange().exchangeAll(writes) &&
-        std::all_of(writes.begin(), writes.end(), [](const Datagram& d) { return d.workingCounter == 1; });
-    return written ? kKdxOk : kKdxWorkingCounterError;
+    return master.exchange().exchangeAll(writes) && everyOneAnswered(writes) ? kKdxOk : kKdxWorkingCounterError;
 }
 
 int16_t startDeviceOpTask(EcatMaster& master, std::vector<MailboxState>& mailboxes, const OpTaskSettings& settings,

@@ -5,7 +5,6 @@
 
 #include "SlaveProcessData.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +15,7 @@ public:
     // On the cyclic thread after every exchange, with the image's lock held. inputsValid is
     // false when the module missed the exchange (its working counter), so the inputs are the
     // ones of an earlier cycle. What it writes into the outputs goes out with the next one.
-    virtual void onCycle(SlaveProcessData& data, bool inputsValid, std::chrono::steady_clock::time_point now) = 0;
+    virtual void onCycle(SlaveProcessData& data, bool inputsValid) = 0;
 };
 
 // The axes or encoder channels of a module by its product code; nullptr when the master has

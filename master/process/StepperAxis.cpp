@@ -92,7 +92,7 @@ std::vector<SdoParameter> StepperAxis::parameters(const AxisCommand& command) co
 {
     if (command.job != AxisJob::Homing) return {};
     const uint16_t features = at(0x8021);
-    if (command.homingMethod == 35 || command.homingMethod == 37) return {{features, 0x01, 1, command.homingMethod}};
+    if (homesWhereItStands(command.homingMethod)) return {{features, 0x01, 1, command.homingMethod}};
     return {{features, 0x01, 1, command.homingMethod},
             {features, 0x02, 4, command.switchSpeed},
             {features, 0x03, 4, command.zeroSpeed},

@@ -109,7 +109,7 @@ void ModuleOnCycle::run(int64_t ms)
             ASSERT_TRUE(slave_.applyOutputs(data_.outputImage().data(), data_.outputBytes(), now_));
             ASSERT_TRUE(slave_.fillInputs(data_.inputImage().data(), data_.inputBytes(), now_));
         }
-        cycle_->onCycle(data_, !lost, std::chrono::steady_clock::time_point(std::chrono::milliseconds(now_)));
+        cycle_->onCycle(data_, !lost);
     }
 }
 

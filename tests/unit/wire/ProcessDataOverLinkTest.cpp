@@ -21,7 +21,7 @@ const std::string kTempupload = ECAT_RUN_DIR "/tempupload";
 // What a slave's cycle saw, for the checks.
 class RecordingCycle : public SlaveCycle {
 public:
-    void onCycle(SlaveProcessData&, bool inputsValid, std::chrono::steady_clock::time_point) override
+    void onCycle(SlaveProcessData&, bool inputsValid) override
     {
         valid.push_back(inputsValid);
     }
